@@ -1,0 +1,3 @@
+#include "streamcircle.h"
+
+int main() { return run_streamcircle(); }

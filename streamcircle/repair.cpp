@@ -1,0 +1,112 @@
+// Circle repair after a new hull vertex: the circle on the vertex and a far
+// vertex as diameter, or the circle through three hull vertices when other
+// vertices lie outside that one.
+#include "streamcircle.h"
+
+namespace {
+
+// Exact integer difference or sum of two coordinates, as a double.
+double difference(std::int32_t a, std::int32_t b) { return static_cast<double>(std::int64_t{a} - b); }
+double sum(std::int32_t a, std::int32_t b) { return static_cast<double>(std::int64_t{a} + b); }
+
+double squared_distance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+  double dx = difference(ax, bx);
+  double dy = difference(ay, by);
+  double dx2 = dx * dx;
+  double dy2 = dy * dy;
+  return dx2 + dy2;
+}
+
+double squared_distance_from_centre(std::int32_t i) {
+  double dx = centre_x - hull_x[i];
+  double dy = centre_y - hull_y[i];
+  double dx2 = dx * dx;
+  double dy2 = dy * dy;
+  return dx2 + dy2;
+}
+
+// Keeps the first vertex of the range strictly farther from the centre than `farthest`.
+void scan_arc(std::int32_t from, std::int32_t to, double& farthest, std::int32_t& pick) {
+  for (std::int32_t i = from; i < to; ++i) {
+    double d = squared_distance_from_centre(i);
+    if (d > farthest) {
+      farthest = d;
+      pick = i;
+    }
+  }
+}
+
+// Circle through q, l and j.
+void circle_through(std::int32_t q, std::int32_t l, std::int32_t j) {
+  std::int32_t qx = hull_x[q], qy = hull_y[q];
+  std::int32_t lx = hull_x[l], ly = hull_y[l];
+  std::int32_t jx = hull_x[j], jy = hull_y[j];
+
+  // Exact, then rounded once: the products of 32-bit differences need 128 bits.
+  __int128 den_exact = __int128{std::int64_t{jx} - qx} * (std::int64_t{qy} - ly) -
+                       __int128{std::int64_t{lx} - qx} * (std::int64_t{qy} - jy);
+  if (den_exact == 0) {
+    return;  // collinear: the diameter circle already set stands
+  }
+  double den = static_cast<double>(den_exact);
+
+  double s_l_y = difference(qy, ly) * sum(qy, ly);
+  double s_l_x = difference(qx, lx) * sum(qx, lx);
+  double s_l = s_l_y + s_l_x;
+  double s_j_y = difference(qy, jy) * sum(qy, jy);
+  double s_j_x = difference(qx, jx) * sum(qx, jx);
+  double s_j = s_j_y + s_j_x;
+
+  double x_first = difference(qy, jy) * s_l;
+  double x_second = difference(qy, ly) * s_j;
+  double x_numerator = x_first - x_second;
+  centre_x = x_numerator / 2 / den;
+
+  double y_first = difference(jx, qx) * s_l;
+  double y_second = difference(lx, qx) * s_j;
+  double y_numerator = y_first - y_second;
+  centre_y = y_numerator / 2 / den;
+
+  double dx = centre_x - qx;
+  double dy = centre_y - qy;
+  double dx2 = dx * dx;
+  double dy2 = dy * dy;
+  radius_sq = dx2 + dy2;
+}
+
+}  // namespace
+
+void repair_circle(std::int32_t k) {
+  std::int32_t qx = hull_x[k];
+  std::int32_t qy = hull_y[k];
+
+  // Far vertex: the first local maximum of the distance going counterclockwise from q.
+  double best = 0;
+  std::int32_t j = next_index(k);
+  for (;;) {
+    double d = squared_distance(hull_x[j], hull_y[j], qx, qy);
+    if (d <= best) break;
+    best = d;
+    j = next_index(j);
+  }
+  j = j == 0 ? hull_size - 1 : j - 1;
+
+  centre_x = sum(qx, hull_x[j]) / 2;
+  centre_y = sum(qy, hull_y[j]) / 2;
+  double limit = best / 4;
+
+  std::int32_t lo = k < j ? k : j;
+  std::int32_t hi = k < j ? j : k;
+  double inner_farthest = limit;
+  std::int32_t inner_pick = -1;
+  scan_arc(lo + 1, hi, inner_farthest, inner_pick);
+  double outer_farthest = limit;
+  std::int32_t outer_pick = -1;
+  scan_arc(0, lo, outer_farthest, outer_pick);
+  scan_arc(hi + 1, hull_size, outer_farthest, outer_pick);
+
+  radius_sq = limit;
+  if (inner_pick < 0 && outer_pick < 0) return;
+  if (inner_pick >= 0 && outer_pick >= 0) circle_through(k, inner_pick, outer_pick);
+  else circle_through(k, inner_pick >= 0 ? inner_pick : outer_pick, j);
+}

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "run_in_dir.h"
+
+TEST(EndToEnd, Placeholder) {}
