@@ -1,0 +1,92 @@
+// The angle method over the hull: keep a side, find the vertex that sees it
+// under the smallest angle, and end with the side as diameter or with the
+// circumcircle of an acute triangle; otherwise move an end of the side.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "program.h"
+
+long double Dist2(std::int32_t i, std::int32_t j) {
+  const HullPointRec& p = HullPoints[i];
+  const HullPointRec& q = HullPoints[j];
+  const long double t = (p.x - q.x) * (p.x - q.x);
+  return ((p.y - q.y) * (p.y - q.y)) + t;
+}
+
+// Law of cosines: the cosine of the angle opposite the side with squared length p1.
+long double CosAngle(long double p1, long double p2, long double p3) {
+  const long double numerator = (p2 + p3) - p1;
+  const long double denominator = std::sqrt(p3) * (std::sqrt(p2) * 2.0L);
+  return numerator / denominator;
+}
+
+namespace {
+
+// Measured from the centre to vertex A, never from a stored squared length.
+long double RadiusTo(long double cx, long double cy, const HullPointRec& a) {
+  const long double dy2 = (cy - a.y) * (cy - a.y);
+  const long double dx2 = (cx - a.x) * (cx - a.x);
+  return std::sqrt(dy2 + dx2);
+}
+
+}  // namespace
+
+void FindCircle() {
+  std::int32_t A = 1;
+  std::int32_t B = HullCount >= 2 ? 2 : 1;  // a lone point is its own circle
+  long double DAB = Dist2(A, B);
+  // No cycle guard is needed: each move makes the side strictly longer.
+  for (;;) {
+    long double BestCos = -1.0L;
+    std::int32_t BestK = 0;
+    for (std::int32_t K = 1; K <= HullCount; ++K) {
+      if (K == A || K == B) continue;
+      const long double c = CosAngle(DAB, Dist2(A, K), Dist2(B, K));
+      if (BestCos < c) {
+        BestCos = c;
+        BestK = K;
+      }
+    }
+    const HullPointRec& a = HullPoints[A];
+    const HullPointRec& b = HullPoints[B];
+    if (!(BestCos > 0)) {
+      const long double cx = (a.x + b.x) * 0.5L;
+      const long double cy = (a.y + b.y) * 0.5L;
+      WriteCircle(cx, cy, RadiusTo(cx, cy, a));
+    }
+    const std::int32_t K = BestK;
+    const long double DAK = Dist2(A, K);
+    const long double DBK = Dist2(B, K);
+    const long double CosB = CosAngle(DAK, DAB, DBK);
+    const long double CosA = CosAngle(DBK, DAB, DAK);
+    if (CosB < 0 || CosA < 0) {
+      if (CosB < 0) B = K;
+      else A = K;
+      DAB = Dist2(A, B);
+      continue;
+    }
+    const HullPointRec& k = HullPoints[K];
+    LineRec L1{}, L2{}, P1{}, P2{};
+    MakeLine(L1, a.x, a.y, b.x, b.y);
+    MakeLine(L2, a.x, a.y, k.x, k.y);
+    Bisector(L1, P1, a.x, a.y, b.x, b.y);
+    Bisector(L2, P2, a.x, a.y, k.x, k.y);
+    long double cx, cy;
+    Intersect(P1, P2, cx, cy);
+    WriteCircle(cx, cy, RadiusTo(cx, cy, a));
+  }
+}
+
+void WriteCircle(long double x, long double y, long double r) {
+  const std::string line = FormatReal(x) + " " + FormatReal(y) + " " + FormatReal(r);
+  std::FILE* file = std::fopen(CircleFileName, "wb");
+  if (!file) Fail(CircleFileName, std::string("cannot create: ") + std::strerror(errno));
+  const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
+  const int writeError = errno;
+  if (std::fclose(file) != 0 || !written)
+    Fail(CircleFileName, std::string("cannot write: ") + std::strerror(written ? errno : writeError));
+  std::exit(0);
+}

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "program.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+void Load(const Pairs& input) {
+  Points.assign(1, PointRec{0, 0});
+  for (auto [x, y] : input) Points.push_back(PointRec{x, y});
+  Count = static_cast<std::int32_t>(input.size());
+}
+
+Pairs HullOf(const Pairs& input) {
+  Load(input);
+  SortPoints(1, Count);
+  HullCount = BuildHull();
+  ConvertHull();
+  Pairs vertices;
+  for (std::int32_t k = 1; k <= HullCount; ++k)
+    vertices.emplace_back(static_cast<std::int64_t>(HullPoints[k].x), static_cast<std::int64_t>(HullPoints[k].y));
+  return vertices;
+}
+
+TEST(Hull, CrossSignsAndExactness) {
+  Load({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}});
+  EXPECT_TRUE(Cross(1, 2, 3) == 1);
+  EXPECT_TRUE(Cross(1, 3, 2) == -1);
+  EXPECT_TRUE(Cross(1, 4, 5) == 0);
+  const std::int64_t m = 1073741823;
+  Load({{-m, -m}, {m, -m}, {-m, m}});
+  EXPECT_TRUE(Cross(1, 2, 3) == 4611686009837453316);
+  // Beyond 2^30 the value no longer fits 64 bits but stays exact.
+  const std::int64_t lo = -2147483648, hi = 2147483647;
+  Load({{lo, lo}, {hi, lo}, {lo, hi}});
+  const __int128 side = static_cast<__int128>(hi) - lo;
+  EXPECT_TRUE(Cross(1, 2, 3) == side * side);
+}
+
+TEST(Hull, Cases) {
+  struct Case {
+    const char* name;
+    Pairs input, vertices;
+  };
+  const Case cases[] = {
+      {"upper triangle", {{0, 0}, {1, 1}, {2, 0}}, {{0, 0}, {1, 1}, {2, 0}}},
+      {"lower triangle", {{0, 0}, {1, -1}, {2, 0}}, {{0, 0}, {2, 0}, {1, -1}}},
+      {"square, inner point", {{0, 0}, {0, 5}, {5, 5}, {5, 0}, {2, 2}}, {{0, 0}, {0, 5}, {5, 5}, {5, 0}}},
+      {"square, edge point", {{0, 0}, {0, 5}, {5, 5}, {5, 0}, {0, 2}}, {{0, 0}, {0, 5}, {5, 5}, {5, 0}}},
+      {"duplicate first point", {{0, 0}, {0, 0}, {4, 0}, {0, 4}}, {{0, 0}, {0, 4}, {4, 0}}},
+      {"vertical left edge", {{0, 0}, {0, 5}, {3, 1}}, {{0, 0}, {0, 5}, {3, 1}}},
+      {"two with largest x", {{0, 0}, {10, 0}, {10, 5}, {5, 8}}, {{0, 0}, {5, 8}, {10, 5}, {10, 0}}},
+      // The point (2, 2) on the last upper edge must not push (4, 4) off the hull.
+      {"point on last upper edge", {{0, 0}, {2, 2}, {4, 4}, {1, -3}}, {{0, 0}, {4, 4}, {1, -3}}},
+      {"several on last upper edge", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {1, -3}}, {{0, 0}, {4, 4}, {1, -3}}},
+      {"duplicates of the last point", {{0, 0}, {5, 10}, {10, 0}, {10, 0}}, {{0, 0}, {5, 10}, {10, 0}}},
+      {"one point", {{7, -3}}, {{7, -3}}},
+      {"two points", {{3, 4}, {0, 0}}, {{0, 0}, {3, 4}}},
+      {"collinear", {{2, 2}, {0, 0}, {1, 1}, {3, 3}}, {{0, 0}, {3, 3}}},
+      {"vertical collinear", {{0, 2}, {0, -1}, {0, 7}}, {{0, -1}, {0, 7}}},
+      {"coincident", {{5, 5}, {5, 5}, {5, 5}}, {{5, 5}, {5, 5}}},
+      {"collinear with duplicates", {{0, 0}, {5, 5}, {5, 5}, {0, 0}, {2, 2}}, {{0, 0}, {5, 5}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HullOf(c.input), c.vertices) << c.name;
+}
+
+TEST(Hull, StackHoldsTheClosedRing) {
+  HullOf({{0, 0}, {0, 5}, {5, 5}, {5, 0}, {2, 2}});
+  EXPECT_EQ(Top, 5);
+  EXPECT_EQ(HullStack[1], 1);
+  EXPECT_EQ(HullStack[Top], 1);
+}
+
+TEST(Hull, ConvertLeavesTheRestZero) {
+  HullOf({{1, 1}, {9, 9}, {3, 4}, {5, 5}, {6, 2}});
+  ASSERT_LT(HullCount, Count);
+  for (std::int32_t k = HullCount + 1; k <= Count; ++k) {
+    EXPECT_EQ(HullPoints[k].x, 0.0L);
+    EXPECT_EQ(HullPoints[k].y, 0.0L);
+  }
+}
+
+}  // namespace
