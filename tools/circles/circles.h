@@ -1,0 +1,143 @@
+// circles: runs the four circle programs on one point file, judges each written
+// circle exactly against the smallest enclosing circle, and draws them.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- exact decimals (decimal.cpp) ----
+
+// value = digits / 10^scale, scale >= 0 and as small as the value allows.
+struct Decimal {
+  mpz_class digits;
+  int scale = 0;
+};
+
+// A decimal token: optional sign, digits with an optional point, optional exponent.
+// Returns nullptr when it is one, or what is wrong with it.
+const char* parse_decimal(std::string_view token, Decimal& out);
+const mpz_class& pow10(int n);
+// The exact value of scaled / 10^scale, trailing zeros (and a bare point) dropped.
+std::string decimal_text(const mpz_class& scaled, int scale);
+// The nearest thousandth, halves away from zero, always three decimals.
+std::string fixed3(const mpq_class& value);
+// The same for the square root of a non-negative rational.
+std::string sqrt_fixed3(const mpq_class& square);
+
+// ---- point file (pointfile.cpp) ----
+
+struct PointSet {
+  std::vector<mpz_class> x, y;  // coordinates times 10^scale, exact
+  int scale = 4;                // at least 4 decimals, so the rounding margin is on the grid
+  bool integers = true;         // every coordinate a whole number
+  bool fit_int32 = true;        // ... and within signed 32 bits
+  bool within_wrap_range = true;  // every coordinate strictly between -50000 and 50000
+  size_t size() const { return x.size(); }
+};
+
+// Common format: the count, then x y per point; integers or reals; any line ends.
+// Throws std::runtime_error("NAME: line N: what is wrong").
+PointSet parse_points(std::string_view text, const std::string& name);
+PointSet read_point_file(const std::string& path);
+// The points as a point file every program reads: CR LF line ends, exact decimals.
+std::string point_file_text(const PointSet& points);
+double to_double(const mpz_class& scaled, int scale);
+
+// ---- exact geometry (hull.cpp, smallest.cpp) ----
+
+// Indices of the hull vertices, counter-clockwise, no collinear or repeated vertex.
+std::vector<size_t> convex_hull(const PointSet& points);
+
+struct ExactCircle {
+  mpq_class x, y, r2;  // centre and squared radius, in input units
+};
+ExactCircle smallest_circle(const PointSet& points, const std::vector<size_t>& hull);
+
+// ---- judging a written circle (judge.cpp) ----
+
+struct WrittenCircle {
+  Decimal x, y, r;
+};
+// The three numbers of a circle file: "x y r", optionally followed by CR LF.
+bool parse_circle_text(const std::string& text, WrittenCircle& out);
+
+struct Verdict {
+  std::vector<size_t> outside;  // points beyond r + 0.0005 * (1 + sqrt 2)
+  double max_excess = 0;        // largest distance beyond r, 0 when none
+  double ratio = 0;             // r over the smallest radius; < 0 when that is 0
+};
+Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const ExactCircle& smallest);
+
+// Exact: is sqrt(d2) > r + a * (1 + sqrt 2)? All on one integer grid, a > 0.
+bool beyond_margin(const mpz_class& d2, const mpz_class& r, const mpz_class& a);
+
+// ---- running the programs (runner.cpp) ----
+
+struct Method {
+  const char* name;
+  const char* point_file;
+  const char* circle_file;
+  bool integer_input;
+  const char* colour;
+};
+extern const Method methods[4];
+
+struct MethodRun {
+  const Method* method = nullptr;
+  enum Status { ok, skipped, failed } status = failed;
+  std::string message;      // why skipped or failed: the program's own words when it has any
+  std::string circle_text;  // the circle file as written, line end removed
+  int exit_status = 0;
+  double seconds = 0;
+  WrittenCircle circle;
+  Verdict verdict;
+};
+
+// Where the programs are: DIR/NAME with --bin DIR, else the build tree this tool sits in.
+std::string default_bin_dir();
+MethodRun run_method(const Method& method, const PointSet& points, const std::string& point_text,
+                     const std::string& bin_dir, double timeout_seconds);
+
+// ---- output (report.cpp, svg.cpp) ----
+
+struct Report {
+  std::string file;
+  const PointSet* points = nullptr;
+  std::vector<size_t> hull;
+  ExactCircle smallest;
+  std::vector<MethodRun> runs;
+  std::string svg_path;
+};
+std::string table_text(const Report& report);
+std::string json_text(const Report& report);
+std::string svg_text(const Report& report);
+
+// ---- generator (gen.cpp) ----
+
+struct GenOptions {
+  long long count = 1000;
+  std::string shape = "square";
+  long long range = 1000;  // coordinates within [-range, range]
+  int decimals = 0;        // 0: integers
+  bool lf = false;         // LF line ends instead of CR LF
+  uint64_t seed = 1;
+};
+extern const char* const shape_names[7];
+// Throws std::invalid_argument for an unknown shape or a range out of reach.
+std::string generate_points(const GenOptions& options);
+
+// ---- progress on standard error for steps that take more than a second ----
+
+struct Progress {
+  const char* what;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_shown{};
+  bool shown = false;
+};
+void progress_tick(Progress& progress, double fraction);  // fraction < 0: unknown
+void progress_done(Progress& progress);

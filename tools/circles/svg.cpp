@@ -1,0 +1,155 @@
+#include <cmath>
+#include <cstdio>
+
+#include "circles.h"
+
+namespace {
+
+const size_t draw_limit = 20000;  // beyond this the inner points are sampled
+const double plot_size = 680, margin = 20, top = 40, line_height = 22;
+const double stroke_widths[4] = {7, 5, 3, 1.2};  // widest below, so equal circles still show each colour
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += static_cast<unsigned char>(c) < 32 ? '?' : c;
+    }
+  }
+  return out;
+}
+
+std::string number(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+struct View {
+  double cx, cy, scale;
+  double x(double wx) const { return margin + plot_size / 2 + (wx - cx) * scale; }
+  double y(double wy) const { return top + plot_size / 2 - (wy - cy) * scale; }
+};
+
+struct Box {
+  double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
+  void add(double x, double y, double r = 0) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r)) return;
+    lo_x = std::min(lo_x, x - r);
+    hi_x = std::max(hi_x, x + r);
+    lo_y = std::min(lo_y, y - r);
+    hi_y = std::max(hi_y, y + r);
+  }
+};
+
+double value(const Decimal& d) { return mpq_class(d.digits, pow10(d.scale)).get_d(); }
+
+}  // namespace
+
+std::string svg_text(const Report& report) {
+  Progress progress{"drawing"};
+  const PointSet& points = *report.points;
+  const int scale = points.scale;
+  Box box;
+  for (size_t i : report.hull) box.add(to_double(points.x[i], scale), to_double(points.y[i], scale));
+  const double min_r = std::sqrt(report.smallest.r2.get_d());
+  box.add(report.smallest.x.get_d(), report.smallest.y.get_d(), min_r);
+  for (const MethodRun& run : report.runs) {
+    if (run.status == MethodRun::ok) box.add(value(run.circle.x), value(run.circle.y), std::fabs(value(run.circle.r)));
+  }
+  double span = std::max(box.hi_x - box.lo_x, box.hi_y - box.lo_y);
+  if (!(span > 0) || !std::isfinite(span)) span = 1;
+  const View view{(box.lo_x + box.hi_x) / 2, (box.lo_y + box.hi_y) / 2, plot_size / (span * 1.04)};
+
+  // Which points to draw: all of them, or every hull vertex and every point left outside plus a sample.
+  std::vector<char> marked(points.size(), 0);
+  for (size_t i : report.hull) marked[i] = 1;
+  for (const MethodRun& run : report.runs) {
+    for (size_t i : run.verdict.outside) marked[i] = 1;
+  }
+  const size_t step = points.size() > draw_limit ? (points.size() + draw_limit - 1) / draw_limit : 1;
+  size_t drawn = 0;
+  const std::string dot = points.size() <= 1000 ? "2.5" : "1.6";
+
+  const double height = top + plot_size + margin + line_height * (report.runs.size() + 3);
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(plot_size + 2 * margin) + "\" height=\"" +
+         number(height) + "\" viewBox=\"0 0 " + number(plot_size + 2 * margin) + " " + number(height) +
+         "\" font-family=\"sans-serif\" font-size=\"13\">\n";
+  svg += "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+  svg += "<text x=\"" + number(margin) + "\" y=\"24\" font-size=\"15\">" +
+         escaped(report.file + ": " + std::to_string(points.size()) + " points") + "</text>\n";
+  svg += "<rect x=\"" + number(margin) + "\" y=\"" + number(top) + "\" width=\"" + number(plot_size) +
+         "\" height=\"" + number(plot_size) + "\" fill=\"none\" stroke=\"#cccccc\"/>\n";
+
+  svg += "<g id=\"points\" fill=\"#555555\">\n";
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (!marked[i] && i % step != 0) continue;
+    ++drawn;
+    svg += "<circle cx=\"" + number(view.x(to_double(points.x[i], scale))) + "\" cy=\"" +
+           number(view.y(to_double(points.y[i], scale))) + "\" r=\"" + dot + "\"/>\n";
+    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / points.size());
+  }
+  svg += "</g>\n";
+
+  for (size_t m = 0; m < report.runs.size(); ++m) {
+    const MethodRun& run = report.runs[m];
+    if (run.status != MethodRun::ok) continue;
+    const std::string colour = run.method->colour;
+    svg += "<circle class=\"method\" id=\"" + std::string(run.method->name) + "\" cx=\"" +
+           number(view.x(value(run.circle.x))) + "\" cy=\"" + number(view.y(value(run.circle.y))) + "\" r=\"" +
+           number(std::fabs(value(run.circle.r)) * view.scale) + "\" fill=\"none\" stroke=\"" + colour +
+           "\" stroke-width=\"" + number(stroke_widths[m % 4]) + "\" stroke-opacity=\"0.85\"/>\n";
+    for (size_t i : run.verdict.outside) {
+      svg += "<circle class=\"outside\" cx=\"" + number(view.x(to_double(points.x[i], scale))) + "\" cy=\"" +
+             number(view.y(to_double(points.y[i], scale))) + "\" r=\"6\" fill=\"none\" stroke=\"" + colour +
+             "\" stroke-width=\"2\"/>\n";
+    }
+  }
+  svg += "<circle class=\"smallest\" id=\"smallest\" cx=\"" + number(view.x(report.smallest.x.get_d())) +
+         "\" cy=\"" + number(view.y(report.smallest.y.get_d())) + "\" r=\"" + number(min_r * view.scale) +
+         "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\" stroke-dasharray=\"6 4\"/>\n";
+
+  // Legend: name, centre and radius of each circle.
+  svg += "<g id=\"legend\">\n";
+  double y = top + plot_size + margin + 4;
+  auto entry = [&](const std::string& stroke, const std::string& extra, const std::string& label) {
+    svg += "<line x1=\"" + number(margin) + "\" y1=\"" + number(y) + "\" x2=\"" + number(margin + 30) + "\" y2=\"" +
+           number(y) + "\" stroke=\"" + stroke + "\"" + extra + "/>\n";
+    svg += "<text x=\"" + number(margin + 40) + "\" y=\"" + number(y + 4.5) + "\">" + escaped(label) + "</text>\n";
+    y += line_height;
+  };
+  for (const MethodRun& run : report.runs) {
+    std::string label = run.method->name;
+    if (run.status == MethodRun::ok) {
+      size_t first = run.circle_text.find(' '), second = run.circle_text.find(' ', first + 1);
+      label += ": centre (" + run.circle_text.substr(0, first) + ", " +
+               run.circle_text.substr(first + 1, second - first - 1) + "), radius " +
+               run.circle_text.substr(second + 1);
+      if (!run.verdict.outside.empty()) {
+        label += ", " + std::to_string(run.verdict.outside.size()) + " point" +
+                 (run.verdict.outside.size() == 1 ? "" : "s") + " outside (ringed)";
+      }
+    } else {
+      label += ": " + (run.message.size() > 80 ? run.message.substr(0, 80) + "..." : run.message);
+    }
+    entry(run.method->colour, run.status == MethodRun::ok ? " stroke-width=\"3\"" : " stroke-width=\"3\" stroke-opacity=\"0.25\"", label);
+  }
+  entry("black", " stroke-width=\"1\" stroke-dasharray=\"6 4\"",
+        "smallest circle: centre (" + fixed3(report.smallest.x) + ", " + fixed3(report.smallest.y) + "), radius " +
+            sqrt_fixed3(report.smallest.r2));
+  if (step > 1) {
+    svg += "<text x=\"" + number(margin) + "\" y=\"" + number(y + 4.5) + "\" fill=\"#555555\">" +
+           escaped("showing " + std::to_string(drawn) + " of " + std::to_string(points.size()) +
+                   " points: every hull vertex and every point left outside, the rest sampled (1 in " +
+                   std::to_string(step) + ")") +
+           "</text>\n";
+  }
+  svg += "</g>\n</svg>\n";
+  progress_done(progress);
+  return svg;
+}
