@@ -151,6 +151,19 @@ TEST(EndToEnd, CommaLocaleWritesPoints) {
   Check({"comma locale", "", "-2.682 -0.318 4.693", ""}, result);
 }
 
+// The file is read in blocks of 64 KiB: a token and a CR LF may straddle a block end.
+TEST(EndToEnd, TokensAndLineEndsAcrossBlocks) {
+  const std::size_t block = 1 << 16;
+  std::string tokenAcross = "2\r\n0 0\r\n" + std::string(block - 8 - 2, ' ') + "3456 7\r\n";
+  ASSERT_EQ(tokenAcross.substr(block - 2, 4), "3456");
+  Check({"token across", "", "1728.000 3.500 1728.004", ""}, run_with_file(PROGRAM_BIN, PointFile, tokenAcross));
+  std::string lineEndAcross = "3\r\n0 0" + std::string(block - 6 - 1, ' ') + "\r\n1 1\r\n";
+  ASSERT_EQ(lineEndAcross.substr(block - 1, 2), "\r\n");
+  Check({"CR LF across", lineEndAcross, "",
+         InputError + "line 4: the file ends where point 3 of 3 is expected\n"},
+        run_with_file(PROGRAM_BIN, PointFile, lineEndAcross));
+}
+
 // No fixed capacity: a grid of 1000 x 600 points, more than the old table of 550,000.
 TEST(EndToEnd, MoreThanFiveHundredFiftyThousandPoints) {
   std::string text = "600000\r\n";
