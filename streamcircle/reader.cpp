@@ -121,14 +121,16 @@ bool read_integer(std::int32_t& value) {
   // Magnitude saturates just past the 32-bit range; the digits go on to the first non-digit.
   constexpr long long limit = 2147483648LL;
   long long magnitude = 0;
+  bool cut = false;
   for (; is_digit(byte); byte = peek()) {
     if (text.size() < quote_limit) text += static_cast<char>(byte);
+    else cut = true;
     magnitude = magnitude * 10 + (byte - '0');
     if (magnitude > limit) magnitude = limit + 1;
     advance();
   }
   if (magnitude > limit || (magnitude == limit && !negative)) {
-    if (text.size() >= quote_limit) text += "...";
+    if (cut) text += "...";
     input_error("\"" + text + "\" is outside the 32-bit integer range");
   }
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);

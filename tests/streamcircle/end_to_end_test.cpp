@@ -125,6 +125,8 @@ TEST(EndToEnd, PointFileErrors) {
       {"Ctrl-Z ends the file early", "2\n0 0\n3\x1a 4\n", "line 3: the file ends after 1 of 2 points"},
       {"count too large", "2147483648\n", "line 1: \"2147483648\" is outside the 32-bit integer range"},
       {"coordinate too small", "2\n0 0\n-2147483649 0\n", "line 3: \"-2147483649\" is outside the 32-bit integer range"},
+      {"forty digits, quoted whole", "1\n" + std::string(40, '9') + "\n",
+       "line 2: \"" + std::string(40, '9') + "\" is outside the 32-bit integer range"},
       {"coordinate far too large", "2\n0 0\n" + std::string(100, '9') + "\n",
        "line 3: \"" + std::string(40, '9') + "...\" is outside the 32-bit integer range"},
   };
