@@ -22,27 +22,6 @@ void read_point(std::int32_t& x, std::int32_t& y) {
   ++points_read;
 }
 
-double squared_distance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-  double dx = static_cast<double>(std::int64_t{ax} - bx);
-  double dy = static_cast<double>(std::int64_t{ay} - by);
-  double dx2 = dx * dx;
-  double dy2 = dy * dy;
-  return dx2 + dy2;
-}
-
-double squared_distance_from_centre(std::int32_t x, std::int32_t y) {
-  double dx = centre_x - x;
-  double dy = centre_y - y;
-  double dx2 = dx * dx;
-  double dy2 = dy * dy;
-  return dx2 + dy2;
-}
-
-void centre_on_segment() {
-  centre_x = static_cast<double>(std::int64_t{hull_x[0]} + hull_x[1]) / 2;
-  centre_y = static_cast<double>(std::int64_t{hull_y[0]} + hull_y[1]) / 2;
-}
-
 // Circle file: the three numbers, one blank between them, no line end.
 int write_circle_file() {
   std::FILE* out = std::fopen(circle_file_name, "wb");
@@ -90,7 +69,7 @@ int run_streamcircle() {
       hull_x[1] = x;
       hull_y[1] = y;
       hull_size = 2;
-      centre_on_segment();
+      centre_at_midpoint(hull_x[0], hull_y[0], hull_x[1], hull_y[1]);
       radius_sq = squared_distance_from_centre(x, y);
     }
   }
@@ -110,7 +89,7 @@ int run_streamcircle() {
     if (4 * radius_sq < candidate) {
       hull_x[slot] = x;
       hull_y[slot] = y;
-      centre_on_segment();
+      centre_at_midpoint(hull_x[0], hull_y[0], hull_x[1], hull_y[1]);
       radius_sq = candidate / 4;
     }
   }

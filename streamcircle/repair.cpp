@@ -9,26 +9,10 @@ namespace {
 double difference(std::int32_t a, std::int32_t b) { return static_cast<double>(std::int64_t{a} - b); }
 double sum(std::int32_t a, std::int32_t b) { return static_cast<double>(std::int64_t{a} + b); }
 
-double squared_distance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-  double dx = difference(ax, bx);
-  double dy = difference(ay, by);
-  double dx2 = dx * dx;
-  double dy2 = dy * dy;
-  return dx2 + dy2;
-}
-
-double squared_distance_from_centre(std::int32_t i) {
-  double dx = centre_x - hull_x[i];
-  double dy = centre_y - hull_y[i];
-  double dx2 = dx * dx;
-  double dy2 = dy * dy;
-  return dx2 + dy2;
-}
-
 // Keeps the first vertex of the range strictly farther from the centre than `farthest`.
 void scan_arc(std::int32_t from, std::int32_t to, double& farthest, std::int32_t& pick) {
   for (std::int32_t i = from; i < to; ++i) {
-    double d = squared_distance_from_centre(i);
+    double d = squared_distance_from_centre(hull_x[i], hull_y[i]);
     if (d > farthest) {
       farthest = d;
       pick = i;
@@ -67,14 +51,31 @@ void circle_through(std::int32_t q, std::int32_t l, std::int32_t j) {
   double y_numerator = y_first - y_second;
   centre_y = y_numerator / 2 / den;
 
-  double dx = centre_x - qx;
-  double dy = centre_y - qy;
-  double dx2 = dx * dx;
-  double dy2 = dy * dy;
-  radius_sq = dx2 + dy2;
+  radius_sq = squared_distance_from_centre(qx, qy);
 }
 
 }  // namespace
+
+double squared_distance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+  double dx = difference(ax, bx);
+  double dy = difference(ay, by);
+  double dx2 = dx * dx;
+  double dy2 = dy * dy;
+  return dx2 + dy2;
+}
+
+double squared_distance_from_centre(std::int32_t x, std::int32_t y) {
+  double dx = centre_x - x;
+  double dy = centre_y - y;
+  double dx2 = dx * dx;
+  double dy2 = dy * dy;
+  return dx2 + dy2;
+}
+
+void centre_at_midpoint(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+  centre_x = sum(ax, bx) / 2;
+  centre_y = sum(ay, by) / 2;
+}
 
 void repair_circle(std::int32_t k) {
   std::int32_t qx = hull_x[k];
@@ -91,8 +92,7 @@ void repair_circle(std::int32_t k) {
   }
   j = j == 0 ? hull_size - 1 : j - 1;
 
-  centre_x = sum(qx, hull_x[j]) / 2;
-  centre_y = sum(qy, hull_y[j]) / 2;
+  centre_at_midpoint(qx, qy, hull_x[j], hull_y[j]);
   double limit = best / 4;
 
   std::int32_t lo = k < j ? k : j;

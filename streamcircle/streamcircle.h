@@ -27,6 +27,12 @@ std::int32_t insert_hull_point(std::int32_t x, std::int32_t y);
 // Replaces the current circle after a new hull vertex was stored at position k.
 void repair_circle(std::int32_t k);
 
+// Doubles, each operation rounded in the written order; differences and sums
+// of two coordinates are exact integers first.
+double squared_distance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
+double squared_distance_from_centre(std::int32_t x, std::int32_t y);
+void centre_at_midpoint(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
+
 // The circle file's number text: three decimals, taken from the value's
 // 17-significant-digit form with ties away from zero.
 std::string number_text(double value);
