@@ -91,7 +91,9 @@ Points corners(Points points) {
 TEST(InsertHullPoint, RandomPointsKeepAConvexHullOfAll) {
   std::mt19937 random(12345);
   for (int round = 0; round < 300; ++round) {
-    int range = round % 3 == 0 ? 3 : round % 3 == 1 ? 20 : 1000;
+    // tiny ranges give many collinear and repeated points; the last one overflows 64-bit products
+    const int ranges[] = {3, 20, 1000, 2147483647};
+    int range = ranges[round % 4];
     std::uniform_int_distribution<int> coordinate(-range, range);
     Points offered{{0, 0}, {1, 0}, {0, 1}};
     load_hull(offered);
