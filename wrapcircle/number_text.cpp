@@ -5,12 +5,6 @@
 
 namespace {
 
-// 10^k, exact in the 64-bit significand and in 64-bit integers.
-constexpr long double power_of_ten(int k) {
-  long double value = 1;
-  for (int i = 0; i < k; ++i) value *= 10;
-  return value;
-}
 constexpr uint64_t integer_power_of_ten(int k) {
   uint64_t value = 1;
   for (int i = 0; i < k; ++i) value *= 10;

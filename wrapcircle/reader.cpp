@@ -22,16 +22,6 @@ constexpr int64_t exponent_limit = 1000000000000000;  // far past any finite val
 // halfway point between them; the digits beyond only matter as "non-zero".
 constexpr size_t significant_limit = 12000;
 
-// Powers of ten up to 10^27 are held exactly in the 64-bit significand.
-struct PowersOfTen {
-  long double value[28];
-  PowersOfTen() {
-    value[0] = 1;
-    for (int k = 1; k < 28; ++k) value[k] = value[k - 1] * 10;
-  }
-};
-const PowersOfTen powers_of_ten;
-
 int input = -1;
 unsigned char block[65536];
 size_t block_length = 0, block_position = 0;
@@ -173,9 +163,9 @@ bool finish_real(const RealScan& scan, long double& value) {
   const int64_t power = (scan.exponent_negative ? -scan.exponent : scan.exponent) - scan.fraction_digits;
   long double magnitude;
   if (power >= 0 && power <= 27) {
-    magnitude = scan.value * powers_of_ten.value[power];
+    magnitude = scan.value * power_of_ten(static_cast<int>(power));
   } else if (power < 0 && power >= -27) {
-    magnitude = scan.value / powers_of_ten.value[-power];
+    magnitude = scan.value / power_of_ten(static_cast<int>(-power));
   } else if (scan.significant.empty()) {
     magnitude = 0;
   } else {

@@ -18,6 +18,13 @@ struct ExtPoint {
   long double y;
 };
 
+// 10^k, held exactly for k <= 27 (5^27 fits in the 64-bit significand).
+constexpr long double power_of_ten(int k) {
+  long double value = 1;
+  for (int i = 0; i < k; ++i) value *= 10;
+  return value;
+}
+
 inline bool same_point(const ExtPoint& a, const ExtPoint& b) { return a.x == b.x && a.y == b.y; }
 
 // Program state. Lists are indexed from 1 (entry 0 is unused), so positions

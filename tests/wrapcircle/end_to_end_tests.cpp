@@ -33,7 +33,7 @@ std::string failure(const std::string& where, const std::string& text) {
   return "wrapcircle: CIRCLE.INP: " + where + "\n" + text + "\n";
 }
 
-TEST(EndToEnd, Circles) {
+TEST(WrapcircleEndToEnd, Circles) {
   const Case cases[] = {
       {"acute triangle: circumcircle", "3\r\n0 0\r\n4 0\r\n2 3\r\n", "2.000 0.833 2.167\r\n"},
       {"obtuse angle: diameter", "3\r\n0 0\r\n6 0\r\n3 1\r\n", "3.000 0.000 3.000\r\n"},
@@ -72,13 +72,13 @@ TEST(EndToEnd, Circles) {
   for (const auto& c : cases) check(c, run_with_file(WRAPCIRCLE_BIN, "CIRCLE.INP", c.input));
 }
 
-TEST(EndToEnd, PowersBeyond27AreCorrectlyRounded) {
+TEST(WrapcircleEndToEnd, PowersBeyond27AreCorrectlyRounded) {
   char expected[200];
   std::snprintf(expected, sizeof expected, "%.3Lf 0.000 0.000\r\n", std::strtold("1e40", nullptr));
   check({"1e40", "1\r\n1e40 0\r\n", expected}, run_with_file(WRAPCIRCLE_BIN, "CIRCLE.INP", "1\r\n1e40 0\r\n"));
 }
 
-TEST(EndToEnd, InputFailures) {
+TEST(WrapcircleEndToEnd, InputFailures) {
   const std::string eof = "Read beyond end of file.";
   const std::string numeric = "Invalid numeric input.";
   const Case cases[] = {
@@ -104,7 +104,7 @@ TEST(EndToEnd, InputFailures) {
 
 // Extreme magnitudes overflow a square or underflow a length to zero: the
 // run stops as on an x87 fault instead of looping over NaNs.
-TEST(EndToEnd, ArithmeticFaults) {
+TEST(WrapcircleEndToEnd, ArithmeticFaults) {
   const Case cases[] = {
       {"overflow", "2\r\n0 0\r\n1e2500 0\r\n", no_file, failure("run-time error 205", "Floating point overflow.")},
       {"length underflows to zero", "2\r\n0 0\r\n0 1e-3000\r\n", no_file,
@@ -115,7 +115,7 @@ TEST(EndToEnd, ArithmeticFaults) {
   for (const auto& c : cases) check(c, run_with_file(WRAPCIRCLE_BIN, "CIRCLE.INP", c.input));
 }
 
-TEST(EndToEnd, FileFailures) {
+TEST(WrapcircleEndToEnd, FileFailures) {
   {
     RunSetup setup;
     check({"no point file", "", no_file, "wrapcircle: CIRCLE.INP: I/O error 2\nFile not found.\n"},
@@ -165,7 +165,7 @@ TEST(EndToEnd, FileFailures) {
 }
 
 // No fixed capacity: the count may pass 500,000.
-TEST(EndToEnd, MoreThanFiveHundredThousandPoints) {
+TEST(WrapcircleEndToEnd, MoreThanFiveHundredThousandPoints) {
   std::string input = "500002\r\n";
   for (int i = 0; i < 500000; ++i) input += "1 1\r\n";
   input += "3 1\r\n-1 1\r\n";

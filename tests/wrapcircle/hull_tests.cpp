@@ -12,7 +12,7 @@ struct HullCase {
 
 std::vector<int32_t> hull_entries() { return std::vector<int32_t>(hull.begin() + 1, hull.begin() + 1 + hull_count); }
 
-TEST(WrapHull, PositionLists) {
+TEST(WrapcircleWrapHull, PositionLists) {
   const HullCase cases[] = {
       {"square", "4\r\n0 0\r\n2 0\r\n2 2\r\n0 2\r\n", {1, 2, 3, 4, 1}},
       {"triangle", "3\r\n0 0\r\n4 0\r\n2 3\r\n", {1, 2, 3, 1}},
@@ -41,7 +41,7 @@ TEST(WrapHull, PositionLists) {
   }
 }
 
-TEST(WrapHull, Cosines) {
+TEST(WrapcircleWrapHull, Cosines) {
   const ExtPoint c{1, 1};
   EXPECT_EQ(up_cosine(c, {4, 5}), 3.0L / 5.0L);
   EXPECT_EQ(down_cosine(c, {4, 5}), -3.0L / 5.0L);

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(NumberText, Table) {
+TEST(WrapcircleNumberText, Table) {
   const std::pair<long double, const char*> cases[] = {
       {0.0L, "0.000"},
       {-0.0L, "-0.000"},
@@ -71,7 +71,7 @@ long double distance_from_half(long double value) {
   return std::fabs(std::strtold(rest.c_str(), nullptr) - 0.5L);
 }
 
-TEST(NumberText, RandomAgainstExactExpansion) {
+TEST(WrapcircleNumberText, RandomAgainstExactExpansion) {
   std::mt19937_64 random(20261220);
   int near_half = 0;
   for (int i = 0; i < 200000; ++i) {
@@ -92,7 +92,7 @@ TEST(NumberText, RandomAgainstExactExpansion) {
   EXPECT_LT(near_half, 5000);
 }
 
-TEST(NumberText, ExactHalvesRoundAwayFromZero) {
+TEST(WrapcircleNumberText, ExactHalvesRoundAwayFromZero) {
   std::mt19937_64 random(7);
   for (int i = 0; i < 50000; ++i) {
     const int bits = static_cast<int>(random() % 60);
@@ -103,7 +103,7 @@ TEST(NumberText, ExactHalvesRoundAwayFromZero) {
   }
 }
 
-TEST(NumberText, HugeValuesAreExact) {
+TEST(WrapcircleNumberText, HugeValuesAreExact) {
   const long double values[] = {LDBL_MAX, -LDBL_MAX, 1e300L, 0x1p100L + 0x1p37L, 1e4000L};
   for (const long double value : values) {
     char buffer[6000];

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,9 +14,11 @@
 #include "wrapcircle.h"
 
 inline void enter_scratch_directory() {
+  static char scratch[] = "/tmp/wrapcircle-test-XXXXXX";
   static const bool entered = [] {
-    char pattern[] = "/tmp/wrapcircle-test-XXXXXX";
-    return mkdtemp(pattern) != nullptr && chdir(pattern) == 0;
+    if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return false;
+    std::atexit([] { std::filesystem::remove_all(scratch); });
+    return true;
   }();
   if (!entered) std::abort();
 }

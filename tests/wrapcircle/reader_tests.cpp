@@ -12,7 +12,7 @@ struct RealCase {
   long double value;
 };
 
-TEST(RealToken, ValuesAndSigns) {
+TEST(WrapcircleRealToken, ValuesAndSigns) {
   const RealCase cases[] = {
       {"-2.5", -2.5L},
       {"1e3", 1000.0L},
@@ -49,7 +49,7 @@ TEST(RealToken, ValuesAndSigns) {
 
 // Beyond 10^27 the power is no longer exact: the value is the correctly
 // rounded one, as glibc's strtold gives it.
-TEST(RealToken, LargePowersAreCorrectlyRounded) {
+TEST(WrapcircleRealToken, LargePowersAreCorrectlyRounded) {
   std::string long_mantissa(20000, '7');
   std::string tiny_half = "1.0000000000000000000542101086242752217003726400434970855712890625";
   const std::string tokens[] = {
@@ -84,7 +84,7 @@ TEST(RealToken, LargePowersAreCorrectlyRounded) {
 
 // More digits than the significand holds: each step value * 10 + digit is
 // rounded, which can differ from the correctly rounded value.
-TEST(RealToken, LongIntegersAccumulate) {
+TEST(WrapcircleRealToken, LongIntegersAccumulate) {
   const std::string token = "98765432109876543210987654321098765";
   long double expected = 0;
   for (const char digit : token) expected = expected * 10 + (digit - '0');
@@ -95,7 +95,7 @@ TEST(RealToken, LongIntegersAccumulate) {
   EXPECT_TRUE(same_bits(value, expected / 1e27L));
 }
 
-TEST(RealToken, Malformed) {
+TEST(WrapcircleRealToken, Malformed) {
   const std::string tokens[] = {
       "", "-", "+", ".", "-.", "e5", ".e5", "1e", "1e+", "1e-", "1,5", "1.5.2", "1..", "0x10", "1e5.5",
       "--1", "1-", "5d", "inf", "nan", "\x80", "1e4933", "-1e5000", "1" + std::string(5000, '0'),
@@ -108,7 +108,7 @@ TEST(RealToken, Malformed) {
   }
 }
 
-TEST(CountToken, ValuesAndMalformed) {
+TEST(WrapcircleCountToken, ValuesAndMalformed) {
   const std::pair<const char*, int32_t> good[] = {
       {"3", 3}, {"+3", 3}, {"-7", -7}, {"0", 0}, {"-0", 0}, {"2147483647", 2147483647},
       {"-2147483648", INT32_MIN}, {"0000000000000000000000012", 12},
@@ -133,7 +133,7 @@ struct ExtremesCase {
   int32_t lowest_index, highest_index;
 };
 
-TEST(ReadPoints, ExtremesAndTheirTies) {
+TEST(WrapcircleReadPoints, ExtremesAndTheirTies) {
   const ExtremesCase cases[] = {
       {"least y, then least x", "4\r\n3 1\r\n1 1\r\n2 5\r\n4 5\r\n", 2, 4},
       {"first of equal points", "3\r\n2 0\r\n0 0\r\n0 0\r\n", 2, 1},
@@ -157,7 +157,7 @@ struct LinesCase {
   std::vector<ExtPoint> expected;
 };
 
-TEST(ReadPoints, TokensAndLines) {
+TEST(WrapcircleReadPoints, TokensAndLines) {
   const std::string far_token = "2\r\n" + std::string(65536 - 3 - 4, ' ') + "12345.678 -9\r\n1 2\r\n";
   const LinesCase cases[] = {
       {"word after the count", "2 points\r\n1 2\r\n3 4\r\n", {{1, 2}, {3, 4}}},
