@@ -14,6 +14,12 @@ namespace {
 const std::string point_file = "CIRCLE.INP";
 const std::string circle_file = "CIRCLE.OUT";
 
+// A literal's bytes, NULs included.
+template <std::size_t n>
+std::string bytes(const char (&text)[n]) {
+  return std::string(text, n - 1);
+}
+
 struct RunCase {
   const char* name;
   std::string points;  // the point file's bytes
@@ -74,7 +80,7 @@ TEST(EndToEnd, Circles) {
       {"signs and leading zeros", "+2 -0 +000 +3 -0004", "1.500 -2.000 2.500"},
       {"a number stops at the first non-digit", "2 0 0 3-4", "1.500 -2.000 2.500"},
       {"Ctrl-Z after the last point", "2 0 0 3 4\x1a" "abc", "1.500 2.000 2.500"},
-      {"what follows the last point is never read", std::string("2 0 0 3 4 1.5 abc \0\xff 99999999999", 34),
+      {"what follows the last point is never read", bytes("2 0 0 3 4 1.5 abc \0\xff 99999999999"),
        "1.500 2.000 2.500"},
   };
   for (const auto& c : cases) {
@@ -118,7 +124,7 @@ TEST(EndToEnd, PointFileErrors) {
       {"a fraction", "2\n0 0\n1.5 4\n", "line 3: \".5\" is not an integer"},
       {"a sign alone", "2\n0 0\n- 4\n", "line 3: \"-\" is not an integer"},
       {"count not a number", "x", "line 1: \"x\" is not an integer"},
-      {"bytes shown escaped", std::string("2 0 0\n\0\x01\"z 4", 12), "line 2: \"\\x00\\x01\\x22z\" is not an integer"},
+      {"bytes shown escaped", bytes("2 0 0\n\0\x01\"z 4"), "line 2: \"\\x00\\x01\\x22z\" is not an integer"},
       {"file ends in the first point", "2\n0", "line 2: the file ends after 0 of 2 points"},
       {"file ends between x and y", "3\n0 0\n1 1\n2\n", "line 4: the file ends after 2 of 3 points"},
       {"file ends after whole points", "3\n0 0\n1 1\n", "line 3: the file ends after 2 of 3 points"},
