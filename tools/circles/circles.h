@@ -63,7 +63,7 @@ ExactCircle smallest_circle(const PointSet& points, const std::vector<size_t>& h
 struct WrittenCircle {
   Decimal x, y, r;
 };
-// The three numbers of a circle file: "x y r", optionally followed by CR LF.
+// The three numbers of a circle file, "x y r", its line end removed.
 bool parse_circle_text(const std::string& text, WrittenCircle& out);
 
 struct Verdict {
@@ -134,7 +134,7 @@ std::string generate_points(const GenOptions& options);
 // ---- progress on standard error for steps that take more than a second ----
 
 struct Progress {
-  const char* what;
+  std::string what;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point last_shown{};
   bool shown = false;

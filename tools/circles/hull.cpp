@@ -28,7 +28,8 @@ std::vector<size_t> convex_hull(const PointSet& points) {
   std::iota(order.begin(), order.end(), size_t{0});
   auto compare = [&](size_t a, size_t b) {
     int c = cmp(points.x[a], points.x[b]);
-    return c != 0 ? c < 0 : points.y[a] < points.y[b];
+    if (c == 0) c = cmp(points.y[a], points.y[b]);
+    return c != 0 ? c < 0 : a < b;  // the first of equal points stays: the same hull on every run
   };
   std::sort(order.begin(), order.end(), compare);
   order.erase(std::unique(order.begin(), order.end(),

@@ -4,7 +4,6 @@
 
 bool parse_circle_text(const std::string& text, WrittenCircle& out) {
   std::string_view line = text;
-  if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") line.remove_suffix(2);
   size_t first = line.find(' ');
   if (first == std::string_view::npos) return false;
   size_t second = line.find(' ', first + 1);

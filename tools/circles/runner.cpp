@@ -22,15 +22,18 @@ const Method methods[4] = {
     {"farcircle", "circle.inp", "circle.out", true, "#ff7f0e"},
 };
 
+// On a terminal the line is redrawn in place; elsewhere it is written once, and closed when done.
 void progress_tick(Progress& progress, double fraction) {
   using namespace std::chrono;
+  static const bool terminal = isatty(2);
   auto now = steady_clock::now();
   if (now - progress.start < seconds(1) || now - progress.last_shown < milliseconds(200)) return;
+  if (progress.shown && !terminal) return;
   double elapsed = duration<double>(now - progress.start).count();
   if (fraction >= 0) {
-    fprintf(stderr, "\rcircles: %s... %3.0f%%  (%.0f s)", progress.what, 100 * fraction, elapsed);
+    fprintf(stderr, "\rcircles: %s... %3.0f%%  (%.0f s)", progress.what.c_str(), 100 * fraction, elapsed);
   } else {
-    fprintf(stderr, "\rcircles: %s... %.0f s", progress.what, elapsed);
+    fprintf(stderr, "\rcircles: %s... %.0f s", progress.what.c_str(), elapsed);
   }
   progress.shown = true;
   progress.last_shown = now;
@@ -39,7 +42,7 @@ void progress_tick(Progress& progress, double fraction) {
 void progress_done(Progress& progress) {
   if (!progress.shown) return;
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - progress.start).count();
-  fprintf(stderr, "\rcircles: %s... done in %.1f s        \n", progress.what, elapsed);
+  fprintf(stderr, "\rcircles: %s... done in %.1f s        \n", progress.what.c_str(), elapsed);
   progress.shown = false;
 }
 
@@ -117,7 +120,7 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
     }
   }
 
-  Progress progress{method.name};
+  Progress progress{std::string("running ") + method.name};
   const auto start = std::chrono::steady_clock::now();
   pid_t child = fork();
   if (child == 0) {

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "circles.h"
+#include "run_in_dir.h"
+#include "xml_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const names[4] = {"streamcircle", "program", "wrapcircle", "farcircle"};
+
+RunResult tool(const std::map<std::string, std::string>& files, const std::vector<std::string>& args) {
+  RunSetup setup;
+  setup.files = files;
+  setup.args = args;
+  return run_in_dir(CIRCLES_BIN, setup);
+}
+
+// The table row of one method with its blanks collapsed, or "" when there is none.
+std::string row(const std::string& table, const std::string& method) {
+  std::istringstream lines(table);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.compare(0, method.size() + 1, method + " ") != 0) continue;
+    std::string collapsed;
+    for (char c : line) {
+      if (c != ' ' || (!collapsed.empty() && collapsed.back() != ' ')) collapsed += c;
+    }
+    return collapsed;
+  }
+  return "";
+}
+
+bool real_programs_built() {
+  fs::path build = fs::path(CIRCLES_BIN).parent_path().parent_path().parent_path();
+  for (const char* name : names) {
+    if (!fs::exists(build / name / name)) return false;
+  }
+  return true;
+}
+
+// Stand-in programs, shell scripts in DIR/NAME/NAME, for --bin DIR.
+using Scripts = std::map<std::string, std::string>;
+
+struct FakePrograms {
+  fs::path dir;
+  explicit FakePrograms(const Scripts& scripts) {
+    char pattern[] = "/tmp/circles-fake-XXXXXX";
+    dir = mkdtemp(pattern);
+    for (const auto& [name, body] : scripts) {
+      fs::create_directory(dir / name);
+      fs::path script = dir / name / name;
+      std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+      chmod(script.c_str(), 0755);
+    }
+  }
+  ~FakePrograms() { fs::remove_all(dir); }
+  std::string read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+struct Expected {
+  const char* method;
+  const char* row;  // collapsed, without the time column
+};
+
+struct TableCase {
+  const char* name;
+  const char* points;
+  const char* smallest;
+  std::vector<Expected> rows;
+};
+
+// Hand-checked: circles from the programs' documented examples or the exact smallest
+// circle rounded; excess and ratio worked out separately.
+TEST(Tool, TablesOfTheRealPrograms) {
+  if (!real_programs_built()) GTEST_SKIP() << "the four programs are not all built yet";
+  const TableCase cases[] = {
+      {"the streaming heuristic leaves (2, -2) outside",
+       "4\r\n0 -3\r\n-5 0\r\n2 -2\r\n1 5\r\n",
+       "smallest circle: centre (-0.883, 1.160), radius 4.277",
+       {{"streamcircle", "streamcircle -0.895 1.174 4.269 1 0.0270 0.998"},
+        {"program", "program -0.883 1.160 4.277 0 0.0005 1.000"},
+        {"wrapcircle", "wrapcircle -0.883 1.160 4.277 0 0.0005 1.000"}}},
+      {"the farthest-pair heuristic leaves (3, -4) outside",
+       "4\n4 -2\n3 -4\n2 3\n-5 0\n",
+       "smallest circle: centre (-0.462, -0.923), radius 4.631",
+       {{"farcircle", "farcircle -0.476 -0.89 4.611 1 0.0532 0.996"},
+        {"program", "program -0.462 -0.923 4.631 0 0.0008 1.000"},
+        {"wrapcircle", "wrapcircle -0.462 -0.923 4.631 0 0.0008 1.000"}}},
+      {"two points, LF line ends: every program reads them",
+       "2\n0 0\n3 4\n",
+       "smallest circle: centre (1.500, 2.000), radius 2.500",
+       {{"streamcircle", "streamcircle 1.500 2.000 2.500 0 0.0000 1.000"},
+        {"program", "program 1.500 2.000 2.500 0 0.0000 1.000"},
+        {"wrapcircle", "wrapcircle 1.500 2.000 2.500 0 0.0000 1.000"},
+        {"farcircle", "farcircle 1.5 2 2.5 0 0.0000 1.000"}}},
+      {"real coordinates: only wrapcircle runs",
+       "3\n0.5 0.25\n-1.5 2\n3 -0.75\n",
+       "smallest circle: centre (0.750, 0.625), radius 2.637",
+       {{"streamcircle", "streamcircle skipped: it reads integers, and the points are not all integers"},
+        {"program", "program skipped: it reads integers, and the points are not all integers"},
+        {"wrapcircle", "wrapcircle 0.750 0.625 2.637 0 0.0000 1.000"},
+        {"farcircle", "farcircle skipped: it reads integers, and the points are not all integers"}}},
+      {"beyond wrapcircle's range",
+       "2\n-60000 0\n60000 0\n",
+       "smallest circle: centre (0.000, 0.000), radius 60000.000",
+       {{"program", "program 0.000 0.000 60000.000 0 0.0000 1.000"},
+        {"wrapcircle", "wrapcircle skipped: a coordinate lies outside its range, strictly between -50000 and 50000"}}},
+      {"beyond 32 bits",
+       "2\n0 0\n3000000000 0\n",
+       "smallest circle: centre (1500000000.000, 0.000), radius 1500000000.000",
+       {{"streamcircle", "streamcircle skipped: it reads 32-bit integers, and a coordinate lies beyond them"},
+        {"program", "program skipped: it reads 32-bit integers, and a coordinate lies beyond them"},
+        {"farcircle", "farcircle skipped: it reads 32-bit integers, and a coordinate lies beyond them"}}},
+  };
+  for (const TableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult result = tool({{"p.txt", c.points}}, {"p.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_NE(result.out.find(c.smallest), std::string::npos) << result.out;
+    for (const Expected& expected : c.rows) {
+      std::string got = row(result.out, expected.method);
+      EXPECT_EQ(got.substr(0, std::string(expected.row).size()), expected.row) << result.out;
+    }
+  }
+}
+
+TEST(Tool, ProperPointSetsGiveTheSmallestCircle) {
+  if (!real_programs_built()) GTEST_SKIP() << "the four programs are not all built yet";
+  for (const char* shape : {"square", "disk", "gauss", "cluster"}) {
+    GenOptions options;
+    options.shape = shape;
+    options.count = 200;
+    options.seed = 5;
+    RunResult result = tool({{"p.txt", generate_points(options)}}, {"p.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    for (const char* method : {"program", "wrapcircle"}) {
+      std::istringstream fields(row(result.out, method));
+      std::string name, x, y, r, outside, excess, ratio;
+      fields >> name >> x >> y >> r >> outside >> excess >> ratio;
+      EXPECT_EQ(outside, "0") << shape << "\n" << result.out;
+      EXPECT_EQ(ratio, "1.000") << shape << "\n" << result.out;
+    }
+  }
+}
+
+TEST(Tool, TheBundledExample) {
+  if (!real_programs_built()) GTEST_SKIP() << "the four programs are not all built yet";
+  std::ifstream in(EXAMPLE_POINTS, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  RunResult result = tool({{"points.txt", text.str()}}, {"points.txt", "--svg", "example.svg"});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  for (const char* name : names) EXPECT_NE(row(result.out, name).find(" 0."), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\npicture: example.svg\n"), std::string::npos);
+  EXPECT_EQ(result.files.count("example.svg"), 1u);
+}
+
+// The margin check end to end, through a stand-in that writes a fixed circle.
+TEST(Tool, MarginJustInsideAndJustOutside) {
+  FakePrograms fake(Scripts{{"wrapcircle", "printf '0.000 0.000 1.000\\r\\n' > CIRCLE.OUT"}});
+  const std::pair<const char*, const char*> cases[] = {
+      {"2\n1.001207106781186547524400844362 0\n-1 0\n", "wrapcircle 0.000 0.000 1.000 0 0.0012 0.999"},
+      {"2\n1.001207106781186547524400844363 0\n-1 0\n", "wrapcircle 0.000 0.000 1.000 1 0.0012 0.999"},
+  };
+  for (const auto& [points, expected] : cases) {
+    RunResult result = tool({{"p.txt", points}}, {"p.txt", "--bin", fake.dir.string()});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(row(result.out, "wrapcircle").substr(0, std::string(expected).size()), expected) << result.out;
+  }
+}
+
+TEST(Tool, EachProgramGetsItsFileInItsForm) {
+  FakePrograms fake(Scripts{
+      {"streamcircle", "cp CIRCLE.INP \"$(dirname \"$0\")/../stream.inp\"; printf '0 0 9' > CIRCLE.OUT"},
+      {"program", "cp Circle.Inp \"$(dirname \"$0\")/../program.inp\"; printf '0 0 9' > Circle.out"},
+      {"wrapcircle", "cp CIRCLE.INP \"$(dirname \"$0\")/../wrap.inp\"; printf '0 0 9\\r\\n' > CIRCLE.OUT"},
+      {"farcircle", "cp circle.inp \"$(dirname \"$0\")/../far.inp\"; printf '0 0 9' > circle.out"},
+  });
+  RunResult result = tool({{"p.txt", "3\n0 0\n4 0.0\n2 3e0\nnot read\n"}}, {"p.txt", "--bin", fake.dir.string()});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  for (const char* copy : {"stream.inp", "program.inp", "wrap.inp", "far.inp"}) {
+    EXPECT_EQ(fake.read(copy), "3\r\n0 0\r\n4 0\r\n2 3\r\n") << copy;
+  }
+  RunResult reals = tool({{"p.txt", "2\r\n-0.50 1e-3\r\n49999.25 2\r\n"}}, {"p.txt", "--bin", fake.dir.string()});
+  ASSERT_EQ(reals.exit_status, 0) << reals.err;
+  EXPECT_EQ(fake.read("wrap.inp"), "2\r\n-0.5 0.001\r\n49999.25 2\r\n");
+}
+
+TEST(Tool, AFailingProgramShowsItsOwnMessage) {
+  FakePrograms fake(Scripts{
+      {"streamcircle", "kill -9 $$"},
+      {"program", "echo 'program: Circle.Inp: line 2: \"x\" is not an integer' >&2; exit 1"},
+      {"wrapcircle", "printf 'wrapcircle: CIRCLE.INP: line 1: error 106\\r\\nInvalid numeric input.\\r\\n'; exit 1"},
+  });
+  RunResult result = tool({{"p.txt", "3\n0 0\n4 0\n2 3\n"}}, {"p.txt", "--bin", fake.dir.string()});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(row(result.out, "streamcircle"), "streamcircle killed by signal 9 (Killed)");
+  EXPECT_EQ(row(result.out, "program"), "program exit 1: program: Circle.Inp: line 2: \"x\" is not an integer");
+  EXPECT_EQ(row(result.out, "wrapcircle"),
+            "wrapcircle exit 1: wrapcircle: CIRCLE.INP: line 1: error 106 / Invalid numeric input.");
+  EXPECT_EQ(row(result.out, "farcircle"),
+            "farcircle not found: " + (fake.dir / "farcircle" / "farcircle").string() + " (build it first, or give --bin DIR)");
+  EXPECT_NE(result.out.find("smallest circle: centre (2.000, 0.833), radius 2.167"), std::string::npos);
+
+  FakePrograms odd(Scripts{
+      {"streamcircle", "exit 0"},
+      {"program", "printf 'x y' > Circle.out"},
+      {"wrapcircle", "sleep 30"},
+      {"farcircle", "printf '2 0.833 2.167' > circle.out"},
+  });
+  RunResult second =
+      tool({{"p.txt", "3\n0 0\n4 0\n2 3\n"}}, {"p.txt", "--bin", odd.dir.string(), "--timeout", "1"});
+  ASSERT_EQ(second.exit_status, 0) << second.err;
+  EXPECT_EQ(row(second.out, "streamcircle"), "streamcircle exit 0 but no CIRCLE.OUT");
+  EXPECT_EQ(row(second.out, "program"), "program unreadable Circle.out: \"x y\"");
+  EXPECT_EQ(row(second.out, "wrapcircle"), "wrapcircle stopped after 1 s without a result");
+  EXPECT_EQ(row(second.out, "farcircle").substr(0, 36), "farcircle 2 0.833 2.167 0 0.0000 1.0");
+  EXPECT_NE(second.err.find("circles: running wrapcircle..."), std::string::npos);
+}
+
+TEST(Tool, Json) {
+  FakePrograms fake(Scripts{
+      {"program", "echo 'program: Circle.Inp: line 2: bad' >&2; exit 1"},
+      {"farcircle", "printf '1.5 2 2.5' > circle.out"},
+  });
+  RunResult result = tool({{"p.txt", "2\n0 0\n3 4\n"}}, {"p.txt", "--json", "--bin", fake.dir.string()});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  for (const char* part : {
+           "{\n  \"file\": \"p.txt\",\n  \"points\": 2,\n  \"hull_vertices\": 2,\n",
+           "\"smallest\": {\"x\": 1.500, \"y\": 2.000, \"r\": 2.500},",
+           "{\"method\": \"program\", \"status\": \"failed\", \"exit_status\": 1, \"message\": \"exit 1: program: "
+           "Circle.Inp: line 2: bad\"}",
+           "{\"method\": \"farcircle\", \"status\": \"ok\", \"circle\": \"1.5 2 2.5\", \"x\": 1.5, \"y\": 2, \"r\": 2.5, "
+           "\"outside\": 0, \"max_excess\": 0.000000, \"ratio\": 1.000000, \"seconds\": ",
+           "{\"method\": \"streamcircle\", \"status\": \"failed\", \"exit_status\": 0, \"message\": \"not found: ",
+       }) {
+    EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
+  }
+  EXPECT_EQ(result.out.substr(result.out.size() - 4), "]\n}\n");
+}
+
+TEST(Tool, PointFileErrors) {
+  const struct {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> dirs;
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } cases[] = {
+      {{}, {}, {"none.txt"}, 1, "circles: none.txt: cannot open: No such file or directory\n"},
+      {{}, {"d"}, {"d"}, 1, "circles: d: cannot read: Is a directory\n"},
+      {{{"p.txt", "3\r\n1 2\r\n3 x\r\n5 6\r\n"}}, {}, {"p.txt"}, 1, "circles: p.txt: line 3: \"x\" is not a number\n"},
+      {{{"p.txt", "3\n1 2\n"}}, {}, {"p.txt"}, 1, "circles: p.txt: line 3: the file ends after 1 of 3 points\n"},
+  };
+  for (const auto& c : cases) {
+    RunSetup setup;
+    setup.files = c.files;
+    setup.dirs = c.dirs;
+    setup.args = c.args;
+    RunResult result = run_in_dir(CIRCLES_BIN, setup);
+    EXPECT_EQ(result.exit_status, c.status) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"a", "b"}, {"p.txt", "--colour"}, {"p.txt", "--svg"}, {"p.txt", "--timeout", "x"},
+           {"gen", "--shape", "spiral"}, {"gen", "--count", "ten"}, {"gen", "--count", "0"}, {"gen", "--size", "3"}}) {
+    RunResult result = tool({}, args);
+    EXPECT_EQ(result.exit_status, 2) << (args.empty() ? "" : args.back());
+    EXPECT_NE(result.err.find("usage:"), std::string::npos);
+  }
+}
+
+std::vector<XmlElement> svg_elements(const std::string& svg) {
+  std::vector<XmlElement> elements;
+  std::string why;
+  EXPECT_TRUE(xml_well_formed(svg, elements, why)) << why;
+  return elements;
+}
+
+TEST(Tool, PictureHasTheFourCirclesAndALegend) {
+  FakePrograms fake(Scripts{
+      {"streamcircle", "printf '%s' '-0.895 1.174 4.269' > CIRCLE.OUT"},
+      {"program", "printf '%s' '-0.883 1.160 4.277' > Circle.out"},
+      {"wrapcircle", "printf '%s\\r\\n' '-0.883 1.160 4.277' > CIRCLE.OUT"},
+      {"farcircle", "printf '%s' '-0.895 1.174 4.269' > circle.out"},
+  });
+  RunResult result = tool({{"p.txt", "4\n0 -3\n-5 0\n2 -2\n1 5\n"}},
+                          {"p.txt", "--svg", "out <&>.svg", "--bin", fake.dir.string()});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  ASSERT_EQ(result.files.count("out <&>.svg"), 1u);
+  std::vector<XmlElement> elements = svg_elements(result.files["out <&>.svg"]);
+  ASSERT_FALSE(elements.empty());
+  EXPECT_EQ(elements[0].name, "svg");
+  std::map<std::string, std::string> colours;  // method -> stroke
+  std::vector<std::string> legend, rings;
+  size_t dots = 0, smallest = 0;
+  for (const XmlElement& e : elements) {
+    auto attribute = [&](const char* name) { return e.attributes.count(name) ? e.attributes.at(name) : ""; };
+    if (e.name == "circle" && attribute("class") == "method") colours[attribute("id")] = attribute("stroke");
+    if (e.name == "circle" && attribute("class") == "outside") rings.push_back(attribute("stroke"));
+    if (e.name == "circle" && attribute("class") == "smallest" && !attribute("stroke-dasharray").empty()) ++smallest;
+    if (e.name == "circle" && attribute("class").empty()) ++dots;
+    if (e.name == "text") legend.push_back(e.text);
+  }
+  ASSERT_EQ(colours.size(), 4u);
+  std::set<std::string> distinct;
+  for (const char* name : names) distinct.insert(colours[name]);
+  EXPECT_EQ(distinct.size(), 4u);
+  EXPECT_EQ(smallest, 1u);
+  EXPECT_EQ(dots, 4u);
+  EXPECT_EQ(rings, (std::vector<std::string>{colours["streamcircle"], colours["farcircle"]}));
+  const std::vector<std::string> expected{
+      "p.txt: 4 points",
+      "streamcircle: centre (-0.895, 1.174), radius 4.269, 1 point outside (ringed)",
+      "program: centre (-0.883, 1.160), radius 4.277",
+      "wrapcircle: centre (-0.883, 1.160), radius 4.277",
+      "farcircle: centre (-0.895, 1.174), radius 4.269, 1 point outside (ringed)",
+      "smallest circle: centre (-0.883, 1.160), radius 4.277"};
+  EXPECT_EQ(legend, expected);
+  EXPECT_NE(result.out.find("\npicture: out <&>.svg\n"), std::string::npos);
+}
+
+TEST(Tool, PictureOfManyPointsIsSampledAndScaled) {
+  FakePrograms none(Scripts{});
+  GenOptions options;
+  options.count = 30000;
+  options.shape = "disk";
+  options.range = 1000000;
+  options.decimals = 0;
+  RunResult result = tool({{"p.txt", generate_points(options)}}, {"p.txt", "--svg", "p.svg", "--bin", none.dir.string()});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  std::vector<XmlElement> elements = svg_elements(result.files["p.svg"]);
+  size_t dots = 0;
+  std::string note;
+  for (const XmlElement& e : elements) {
+    if (e.name == "circle" && !e.attributes.count("class")) ++dots;
+    if (e.name == "text" && e.text.find("showing") == 0) note = e.text;
+  }
+  EXPECT_LE(dots, 20000u + 200u);
+  EXPECT_GE(dots, 15000u);
+  EXPECT_EQ(note, "showing " + std::to_string(dots) +
+                      " of 30000 points: every hull vertex and every point left outside, the rest sampled (1 in 2)");
+
+  // huge coordinates with tiny differences still fill the view
+  RunResult far = tool({{"p.txt", "3\n1000000000000 5\n1000000000002 5\n1000000000001 6.000001\n"}},
+                       {"p.txt", "--svg", "p.svg", "--bin", none.dir.string()});
+  ASSERT_EQ(far.exit_status, 0) << far.err;
+  std::vector<double> xs;
+  for (const XmlElement& e : svg_elements(far.files["p.svg"])) {
+    if (e.name == "circle" && !e.attributes.count("class")) xs.push_back(std::stod(e.attributes.at("cx")));
+  }
+  ASSERT_EQ(xs.size(), 3u);
+  EXPECT_LT(xs[0], 100);
+  EXPECT_GT(xs[1], 600);
+  EXPECT_NEAR(xs[2], 360, 1);
+}
+
+TEST(Tool, GeneratorCommand) {
+  RunResult out = tool({}, {"gen", "--count", "4", "--range", "100", "--seed", "42"});
+  EXPECT_EQ(out.exit_status, 0);
+  EXPECT_EQ(out.out, "4\r\n49 -68\r\n-45 -31\r\n-93 74\r\n-57 60\r\n");
+  RunResult file = tool({}, {"gen", "--count", "4", "--range", "100", "--seed", "42", "--lf", "--decimals", "1",
+                             "--shape", "line", "--out", "g.txt"});
+  EXPECT_EQ(file.exit_status, 0) << file.err;
+  EXPECT_EQ(file.out, "");
+  ASSERT_EQ(file.files.count("g.txt"), 1u);
+  EXPECT_EQ(file.files["g.txt"].substr(0, 2), "4\n");
+  EXPECT_EQ(parse_points(file.files["g.txt"], "g.txt").size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+#include "circles.h"
+
+namespace {
+
+PointSet points_of(const std::string& text) { return parse_points(text, "p.txt"); }
+
+std::string error_of(const std::string& text) {
+  try {
+    points_of(text);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+WrittenCircle circle_of(const std::string& text) {
+  WrittenCircle circle;
+  EXPECT_TRUE(parse_circle_text(text, circle)) << text;
+  return circle;
+}
+
+TEST(Decimal, ParsesExactly) {
+  struct Case {
+    const char* token;
+    const char* digits;
+    int scale;
+  };
+  const Case cases[] = {
+      {"12", "12", 0},        {"-0.50", "-5", 1},   {"+7", "7", 0},     {"1e3", "1000", 0},
+      {"2.5e-3", "25", 4},    {"10e-1", "1", 0},    {".5", "5", 1},     {"5.", "5", 0},
+      {"-0", "0", 0},         {"007.250", "725", 2}, {"1E+2", "100", 0},
+      {"123456789012345678901234567890.5", "1234567890123456789012345678905", 1},
+  };
+  for (const Case& c : cases) {
+    Decimal value;
+    ASSERT_EQ(parse_decimal(c.token, value), nullptr) << c.token;
+    EXPECT_EQ(value.digits.get_str(), c.digits) << c.token;
+    EXPECT_EQ(value.scale, c.scale) << c.token;
+  }
+  for (const char* bad : {"", "-", ".", "+.", "1e", "1e+", "abc", "1.2.3", "0x10", "1,5", "1e1001", "5-"}) {
+    Decimal value;
+    EXPECT_NE(parse_decimal(bad, value), nullptr) << bad;
+  }
+}
+
+TEST(Decimal, Texts) {
+  EXPECT_EQ(decimal_text(mpz_class(-12500), 4), "-1.25");
+  EXPECT_EQ(decimal_text(mpz_class(30000), 4), "3");
+  EXPECT_EQ(decimal_text(mpz_class(7), 4), "0.0007");
+  EXPECT_EQ(decimal_text(mpz_class(0), 4), "0");
+  struct Case {
+    mpq_class value;
+    const char* text;
+  };
+  const Case thirds[] = {{mpq_class(1, 16), "0.063"},   {mpq_class(-1, 16), "-0.063"}, {mpq_class(4001, 2000), "2.001"},
+                         {mpq_class(-1, 10000), "0.000"}, {mpq_class(-83, 94), "-0.883"}, {mpq_class(2), "2.000"}};
+  for (const Case& c : thirds) EXPECT_EQ(fixed3(c.value), c.text) << c.value.get_str();
+  const Case roots[] = {{mpq_class(2), "1.414"},
+                        {mpq_class(4), "2.000"},
+                        {mpq_class(4002001, 1000000), "2.001"},  // 2.0005 squared: a half, away from zero
+                        {mpq_class(4001999, 1000000), "2.000"},
+                        {mpq_class(0), "0.000"},
+                        {mpq_class(80825, 4418), "4.277"}};
+  for (const Case& c : roots) EXPECT_EQ(sqrt_fixed3(c.value), c.text) << c.value.get_str();
+}
+
+TEST(PointFile, ReadsAnyLineEndsExactly) {
+  for (const char* text : {"3\r\n1 2\r\n-3 4.5\r\n5 6\r\n", "3\n1 2\n-3 4.5\n5 6\n", "3 1 2 -3\t4.50 5 6", "3\r1 2\r-3 4.5\r5 6"}) {
+    PointSet p = points_of(text);
+    ASSERT_EQ(p.size(), 3u) << text;
+    EXPECT_EQ(p.scale, 4);
+    EXPECT_EQ(decimal_text(p.y[1], p.scale), "4.5");
+    EXPECT_FALSE(p.integers);
+    EXPECT_EQ(point_file_text(p), "3\r\n1 2\r\n-3 4.5\r\n5 6\r\n");
+  }
+  PointSet fine = points_of("2\n0.000001 5.0\n-49999.9999999 1e2\nextra words are never read");
+  EXPECT_EQ(fine.scale, 7);
+  EXPECT_EQ(point_file_text(fine), "2\r\n0.000001 5\r\n-49999.9999999 100\r\n");
+  EXPECT_TRUE(fine.within_wrap_range);
+  PointSet whole = points_of("2\n5.0 -2147483648\n1e3 2147483647\x1a junk after Ctrl-Z");
+  EXPECT_TRUE(whole.integers);
+  EXPECT_TRUE(whole.fit_int32);
+  EXPECT_FALSE(whole.within_wrap_range);
+  PointSet big = points_of("1\n2147483648 0\n");
+  EXPECT_TRUE(big.integers);
+  EXPECT_FALSE(big.fit_int32);
+  EXPECT_FALSE(points_of("1\n50000 0\n").within_wrap_range);
+  EXPECT_TRUE(points_of("1\n49999.9999 -49999.9999\n").within_wrap_range);
+}
+
+TEST(PointFile, ErrorsNameFileAndLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "p.txt: line 1: the file holds no count"},
+      {"\n\n  \n", "p.txt: line 4: the file holds no count"},
+      {"2.5\n", "p.txt: line 1: the count \"2.5\" is not a whole number from 1 to 2147483647"},
+      {"0\n", "p.txt: line 1: the count \"0\" is not a whole number from 1 to 2147483647"},
+      {"-3\n", "p.txt: line 1: the count \"-3\" is not a whole number from 1 to 2147483647"},
+      {"3000000000\n", "p.txt: line 1: the count \"3000000000\" is not a whole number from 1 to 2147483647"},
+      {"abc\n", "p.txt: line 1: the count \"abc\" is not a number"},
+      {"3\r\n1 2\r\n3 x4\r\n", "p.txt: line 3: \"x4\" is not a number"},
+      {"3\n1 2\n\n3 1,5\n", "p.txt: line 4: \"1,5\" is not a number"},
+      {"2\n1 2\n3 4e5000\n", "p.txt: line 3: \"4e5000\" has an exponent beyond 1000"},
+      {"3\r\n1 2\r\n3 4\r\n", "p.txt: line 4: the file ends after 2 of 3 points"},
+      {"3\n1 2\n3 4\n5", "p.txt: line 4: the file ends after 2 of 3 points"},
+      {"2\n1 2\x1a\n3 4\n", "p.txt: line 2: the file ends after 1 of 2 points"},
+  };
+  for (const auto& [text, message] : cases) EXPECT_EQ(error_of(text), message) << text;
+  EXPECT_EQ(error_of(std::string("2\n1 2\n3 4\0\n", 11)), "p.txt: line 3: \"4?\" is not a number");
+  EXPECT_EQ(error_of(std::string("2\n1 2\n3 \0x\n", 11)), "p.txt: line 3: \"?x\" is not a number");
+}
+
+// Circle (0, 0) with radius 1: the margin ends at 1.001207106781186547524400844362104849...
+TEST(Judge, MarginIsDecidedExactly) {
+  const WrittenCircle unit = circle_of("0.000 0.000 1.000");
+  const ExactCircle smallest{0, 0, 1};
+  struct Case {
+    const char* points;
+    size_t outside;
+  };
+  const Case cases[] = {
+      {"1\n1.001207106781186547524400844362 0\n", 0},  // just inside: no double can tell these apart
+      {"1\n1.001207106781186547524400844363 0\n", 1},  // just outside
+      {"1\n0 -1.001207106781186547524400844363\n", 1},
+      {"1\n-1.0012071 0\n", 0},
+      {"1\n1.0012072 0\n", 1},
+      // on the diagonal: (m/sqrt 2, m/sqrt 2) with m = 1 + 0.0005 (1 + sqrt 2) is at 0.7079603345...
+      {"1\n0.707960334 0.707960334\n", 0},
+      {"1\n0.707960335 0.707960335\n", 1},
+      {"3\n1.0012 0\n0 0\n-1.002 0.5\n", 1},
+  };
+  for (const Case& c : cases) {
+    Verdict verdict = judge_circle(points_of(c.points), unit, smallest);
+    EXPECT_EQ(verdict.outside.size(), c.outside) << c.points;
+  }
+  // a radius with more decimals than the points, and a zero radius
+  EXPECT_EQ(judge_circle(points_of("1\n2.0012071 0\n"), circle_of("0 0 1.99999999"), smallest).outside.size(), 1u);
+  EXPECT_EQ(judge_circle(points_of("1\n0.0012071 0\n"), circle_of("0 0 0"), smallest).outside.size(), 0u);
+  EXPECT_EQ(judge_circle(points_of("1\n0.0012072 0\n"), circle_of("0 0 0"), smallest).outside.size(), 1u);
+  // a negative radius encloses nothing beyond its margin
+  EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0 0 -0.001"), smallest).outside.size(), 0u);
+  EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0 0 -1"), smallest).outside.size(), 1u);
+}
+
+TEST(Judge, ExcessAndRatio) {
+  PointSet p = points_of("4\n0 -3\n-5 0\n2 -2\n1 5\n");
+  ExactCircle smallest = smallest_circle(p, convex_hull(p));
+  Verdict verdict = judge_circle(p, circle_of("-0.895 1.174 4.269"), smallest);
+  ASSERT_EQ(verdict.outside.size(), 1u);
+  EXPECT_EQ(verdict.outside[0], 2u);  // (2, -2)
+  EXPECT_NEAR(verdict.max_excess, std::sqrt(2.895 * 2.895 + 3.174 * 3.174) - 4.269, 1e-12);
+  EXPECT_NEAR(verdict.ratio, 4.269 / std::sqrt(80825.0 / 4418), 1e-12);
+  EXPECT_LT(judge_circle(points_of("1\n3 3\n"), circle_of("3 3 0"), ExactCircle{3, 3, 0}).ratio, 0);
+}
+
+TEST(Geometry, HullKeepsCornersOnly) {
+  PointSet square = points_of("9\n0 0\n2 0\n4 0\n4 4\n0 4\n2 2\n4 2\n0 0\n1 3\n");
+  std::vector<size_t> hull = convex_hull(square);
+  EXPECT_EQ(hull, (std::vector<size_t>{0, 2, 3, 4}));
+  EXPECT_EQ(convex_hull(points_of("4\n0 0\n2 2\n1 1\n3 3\n")).size(), 2u);
+  EXPECT_EQ(convex_hull(points_of("3\n5 5\n5 5\n5 5\n")).size(), 1u);
+  ExactCircle one = smallest_circle(points_of("2\n5 -3\n5 -3\n"), {0});
+  EXPECT_EQ(one.x, 5);
+  EXPECT_EQ(one.y, -3);
+  EXPECT_EQ(one.r2, 0);
+}
+
+// Brute force: the smallest of the circles on two or three points that holds every point.
+ExactCircle brute_force_circle(const std::vector<mpq_class>& x, const std::vector<mpq_class>& y) {
+  const size_t n = x.size();
+  bool found = false;
+  ExactCircle best;
+  auto consider = [&](const mpq_class& cx, const mpq_class& cy) {
+    mpq_class r2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+      mpq_class d2 = (x[i] - cx) * (x[i] - cx) + (y[i] - cy) * (y[i] - cy);
+      if (d2 > r2) r2 = d2;
+    }
+    if (!found || r2 < best.r2) best = {cx, cy, r2}, found = true;
+  };
+  consider(x[0], y[0]);
+  for (size_t a = 0; a < n; ++a) {
+    for (size_t b = a + 1; b < n; ++b) {
+      consider((x[a] + x[b]) / 2, (y[a] + y[b]) / 2);
+      for (size_t c = b + 1; c < n; ++c) {
+        mpq_class d = 2 * (x[a] * (y[b] - y[c]) + x[b] * (y[c] - y[a]) + x[c] * (y[a] - y[b]));
+        if (d == 0) continue;
+        mpq_class sa = x[a] * x[a] + y[a] * y[a], sb = x[b] * x[b] + y[b] * y[b], sc = x[c] * x[c] + y[c] * y[c];
+        consider((sa * (y[b] - y[c]) + sb * (y[c] - y[a]) + sc * (y[a] - y[b])) / d,
+                 (sa * (x[c] - x[b]) + sb * (x[a] - x[c]) + sc * (x[b] - x[a])) / d);
+      }
+    }
+  }
+  return best;
+}
+
+TEST(Geometry, SmallestCircleMatchesBruteForce) {
+  std::mt19937_64 random(6);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 1 + static_cast<int>(random() % 9);
+    const bool decimals = round % 3 == 0;
+    std::string text = std::to_string(n) + "\n";
+    std::vector<mpq_class> x, y;
+    for (int i = 0; i < 2 * n; ++i) {
+      long v = static_cast<long>(random() % 13) - 6;  // a small grid: many collinear and cocircular sets
+      std::string token = std::to_string(v) + (decimals ? "." + std::to_string(random() % 10) : "");
+      Decimal d;
+      ASSERT_EQ(parse_decimal(token, d), nullptr);
+      (i % 2 == 0 ? x : y).push_back(mpq_class(d.digits, pow10(d.scale)));
+      x.back().canonicalize();
+      if (i % 2 == 1) y.back().canonicalize();
+      text += token + (i % 2 == 0 ? " " : "\n");
+    }
+    PointSet p = points_of(text);
+    ExactCircle got = smallest_circle(p, convex_hull(p));
+    ExactCircle want = brute_force_circle(x, y);
+    EXPECT_EQ(got.r2, want.r2) << text;
+    EXPECT_EQ(got.x, want.x) << text;
+    EXPECT_EQ(got.y, want.y) << text;
+  }
+}
+
+// ---- generator ----
+
+PointSet generated(const std::string& shape, long long count, long long range, int decimals = 0, uint64_t seed = 1) {
+  GenOptions options;
+  options.shape = shape;
+  options.count = count;
+  options.range = range;
+  options.decimals = decimals;
+  options.seed = seed;
+  return points_of(generate_points(options));
+}
+
+TEST(Generator, DeterministicForASeed) {
+  GenOptions options;
+  options.count = 4;
+  options.range = 100;
+  options.seed = 42;
+  // pinned: the generator is our own, so this holds on every machine and library
+  EXPECT_EQ(generate_points(options), "4\r\n49 -68\r\n-45 -31\r\n-93 74\r\n-57 60\r\n");
+  for (const char* shape : shape_names) {
+    options.shape = shape;
+    options.count = 300;
+    options.decimals = 2;
+    options.seed = 9;
+    std::string first = generate_points(options);
+    EXPECT_EQ(generate_points(options), first) << shape;
+    options.seed = 10;
+    EXPECT_NE(generate_points(options), first) << shape;
+  }
+  options.lf = true;
+  std::string lf = generate_points(options);
+  EXPECT_EQ(lf.find('\r'), std::string::npos);
+  EXPECT_EQ(lf.substr(0, 4), "300\n");
+  options.shape = "spiral";
+  EXPECT_THROW(generate_points(options), std::invalid_argument);
+  options.shape = "square";
+  options.range = 1000000000000000LL;
+  options.decimals = 4;
+  EXPECT_THROW(generate_points(options), std::invalid_argument);
+}
+
+TEST(Generator, WritesTheDecimalsAsked) {
+  GenOptions options;
+  options.count = 50;
+  options.decimals = 3;
+  std::string text = generate_points(options);
+  size_t lines = 0;
+  for (size_t at = text.find("\r\n") + 2; at < text.size(); ++lines) {
+    size_t end = text.find("\r\n", at);
+    std::string line = text.substr(at, end - at);
+    size_t blank = line.find(' ');
+    for (const std::string& token : {line.substr(0, blank), line.substr(blank + 1)}) {
+      ASSERT_EQ(token.size() - token.find('.'), 4u) << token;
+    }
+    at = end + 2;
+  }
+  EXPECT_EQ(lines, 50u);
+}
+
+double length(const PointSet& p, size_t i) {
+  return std::hypot(to_double(p.x[i], p.scale), to_double(p.y[i], p.scale));
+}
+
+TEST(Generator, EachShape) {
+  const long long n = 4000, range = 1000;
+  for (const char* shape : shape_names) {
+    PointSet p = generated(shape, n, range);
+    ASSERT_EQ(p.size(), static_cast<size_t>(n)) << shape;
+    EXPECT_TRUE(p.integers);
+    std::set<std::pair<std::string, std::string>> distinct;
+    std::set<std::pair<int, int>> cells;  // a 10 x 10 grid over the square
+    size_t within_third = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+      double x = to_double(p.x[i], p.scale), y = to_double(p.y[i], p.scale);
+      ASSERT_LE(std::fabs(x), range);
+      ASSERT_LE(std::fabs(y), range);
+      distinct.emplace(p.x[i].get_str(), p.y[i].get_str());
+      cells.emplace(std::min(9, static_cast<int>((x + range) / 200)), std::min(9, static_cast<int>((y + range) / 200)));
+      if (std::fabs(x) <= range / 3.0) ++within_third;
+      if (std::string(shape) == "disk") {
+        ASSERT_LE(length(p, i), range);
+      }
+      if (std::string(shape) == "circle") {
+        ASSERT_NEAR(length(p, i), range, 1.0);
+      }
+    }
+    const std::string name = shape;
+    if (name == "square") {
+      EXPECT_EQ(cells.size(), 100u);
+    }
+    if (name == "disk") {
+      EXPECT_LT(cells.size(), 100u);
+    }
+    if (name == "gauss") {
+      EXPECT_NEAR(static_cast<double>(within_third) / n, 0.68, 0.05);
+    }
+    if (name == "cluster") {
+      EXPECT_LE(cells.size(), 50u);
+    }
+    if (name == "duplicates") {
+      EXPECT_LE(distinct.size(), static_cast<size_t>(1 + n / 50));
+    }
+    if (name == "line") {
+      EXPECT_EQ(convex_hull(p).size(), 2u);
+      EXPECT_GT(distinct.size(), 100u);
+    } else if (name == "circle") {
+      EXPECT_GT(distinct.size(), static_cast<size_t>(n / 2));  // the integer points near a circle are few
+    } else if (name != "duplicates") {
+      EXPECT_GT(distinct.size(), static_cast<size_t>(n * 9 / 10)) << shape;
+    }
+  }
+  PointSet reals = generated("disk", 100, 5, 2);
+  EXPECT_FALSE(reals.integers);
+  EXPECT_TRUE(reals.within_wrap_range);
+}
+
+}  // namespace
