@@ -22,18 +22,19 @@ const Method methods[4] = {
     {"farcircle", "circle.inp", "circle.out", true, "#ff7f0e"},
 };
 
-// On a terminal the line is redrawn in place; elsewhere it is written once, and closed when done.
+// On a terminal the line is redrawn in place; elsewhere it is written once and finished when done.
+static const bool terminal = isatty(2);
+
 void progress_tick(Progress& progress, double fraction) {
   using namespace std::chrono;
-  static const bool terminal = isatty(2);
   auto now = steady_clock::now();
   if (now - progress.start < seconds(1) || now - progress.last_shown < milliseconds(200)) return;
-  if (progress.shown && !terminal) return;
-  double elapsed = duration<double>(now - progress.start).count();
-  if (fraction >= 0) {
-    fprintf(stderr, "\rcircles: %s... %3.0f%%  (%.0f s)", progress.what.c_str(), 100 * fraction, elapsed);
+  if (!terminal) {
+    if (!progress.shown) fprintf(stderr, "circles: %s...", progress.what.c_str());
+  } else if (fraction >= 0) {
+    fprintf(stderr, "\rcircles: %s... %3.0f%%", progress.what.c_str(), 100 * fraction);
   } else {
-    fprintf(stderr, "\rcircles: %s... %.0f s", progress.what.c_str(), elapsed);
+    fprintf(stderr, "\rcircles: %s... %.0f s", progress.what.c_str(), duration<double>(now - progress.start).count());
   }
   progress.shown = true;
   progress.last_shown = now;
@@ -42,7 +43,8 @@ void progress_tick(Progress& progress, double fraction) {
 void progress_done(Progress& progress) {
   if (!progress.shown) return;
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - progress.start).count();
-  fprintf(stderr, "\rcircles: %s... done in %.1f s        \n", progress.what.c_str(), elapsed);
+  if (terminal) fprintf(stderr, "\rcircles: %s...", progress.what.c_str());
+  fprintf(stderr, " done in %.1f s        \n", elapsed);
   progress.shown = false;
 }
 

@@ -86,16 +86,8 @@ std::string svg_text(const Report& report) {
   svg += "<rect x=\"" + number(margin) + "\" y=\"" + number(top) + "\" width=\"" + number(plot_size) +
          "\" height=\"" + number(plot_size) + "\" fill=\"none\" stroke=\"#cccccc\"/>\n";
 
-  svg += "<g id=\"points\" fill=\"#555555\">\n";
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (!marked[i] && i % step != 0) continue;
-    ++drawn;
-    svg += "<circle cx=\"" + number(view.x(to_double(points.x[i], scale))) + "\" cy=\"" +
-           number(view.y(to_double(points.y[i], scale))) + "\" r=\"" + dot + "\"/>\n";
-    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / points.size());
-  }
-  svg += "</g>\n";
-
+  // The circles first, then the points over them, then the rings round the points left outside.
+  std::string rings;
   for (size_t m = 0; m < report.runs.size(); ++m) {
     const MethodRun& run = report.runs[m];
     if (run.status != MethodRun::ok) continue;
@@ -105,11 +97,20 @@ std::string svg_text(const Report& report) {
            number(std::fabs(value(run.circle.r)) * view.scale) + "\" fill=\"none\" stroke=\"" + colour +
            "\" stroke-width=\"" + number(stroke_widths[m % 4]) + "\" stroke-opacity=\"0.85\"/>\n";
     for (size_t i : run.verdict.outside) {
-      svg += "<circle class=\"outside\" cx=\"" + number(view.x(to_double(points.x[i], scale))) + "\" cy=\"" +
-             number(view.y(to_double(points.y[i], scale))) + "\" r=\"6\" fill=\"none\" stroke=\"" + colour +
-             "\" stroke-width=\"2\"/>\n";
+      rings += "<circle class=\"outside\" cx=\"" + number(view.x(to_double(points.x[i], scale))) + "\" cy=\"" +
+               number(view.y(to_double(points.y[i], scale))) + "\" r=\"7\" fill=\"none\" stroke=\"" + colour +
+               "\" stroke-width=\"2.5\"/>\n";
     }
   }
+  svg += "<g id=\"points\" fill=\"#333333\">\n";
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (!marked[i] && i % step != 0) continue;
+    ++drawn;
+    svg += "<circle cx=\"" + number(view.x(to_double(points.x[i], scale))) + "\" cy=\"" +
+           number(view.y(to_double(points.y[i], scale))) + "\" r=\"" + dot + "\"/>\n";
+    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / points.size());
+  }
+  svg += "</g>\n" + rings;
   svg += "<circle class=\"smallest\" id=\"smallest\" cx=\"" + number(view.x(report.smallest.x.get_d())) +
          "\" cy=\"" + number(view.y(report.smallest.y.get_d())) + "\" r=\"" + number(min_r * view.scale) +
          "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\" stroke-dasharray=\"6 4\"/>\n";
