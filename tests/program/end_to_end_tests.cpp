@@ -52,6 +52,8 @@ TEST(EndToEnd, Circles) {
       {"both bisectors oblique", Lines({"3", "-3 -5", "2 0", "-6 3"}), "-2.682 -0.318 4.693", ""},
       {"exact halves away from zero", Lines({"3", "-2 5", "-3 -3", "-1 -3"}), "-2.000 0.938 4.063", ""},
       {"negative zero centre", Lines({"3", "-1 0", "-1 2", "1 2"}), "0.000 1.000 1.414", ""},
+      {"negative centre rounding to zero", Lines({"3", "55 628", "-450 -2390", "638 -2319"}),
+       "-0.000 -914.048 1543.028", ""},
       {"inner and edge points", Lines({"6", "0 0", "0 5", "5 5", "5 0", "2 2", "0 2"}), "2.500 2.500 3.536", ""},
       {"point on the last upper edge", Lines({"4", "0 0", "2 2", "4 4", "1 -3"}), "2.500 0.500 3.808", ""},
       {"one point", Lines({"1", "7 -3"}), "7.000 -3.000 0.000", ""},
