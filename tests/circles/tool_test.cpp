@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "circles.h"
@@ -163,7 +164,14 @@ TEST(Tool, TheBundledExample) {
   RunResult result = tool({{"points.txt", text.str()}}, {"points.txt", "--svg", "example.svg"});
   ASSERT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  for (const char* name : names) EXPECT_NE(row(result.out, name).find(" 0."), std::string::npos) << result.out;
+  for (const char* name : names) {
+    std::istringstream fields(row(result.out, name));
+    std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+    ASSERT_EQ(words.size(), 9u) << result.out;  // a circle, its verdict and a time
+    if (name == std::string("program") || name == std::string("wrapcircle")) {
+      EXPECT_EQ(words[4] + " " + words[6], "0 1.000") << result.out;
+    }
+  }
   EXPECT_NE(result.out.find("\npicture: example.svg\n"), std::string::npos);
   EXPECT_EQ(result.files.count("example.svg"), 1u);
 }
