@@ -62,6 +62,7 @@ ExactCircle smallest_circle(const PointSet& points, const std::vector<size_t>& h
 
 struct WrittenCircle {
   Decimal x, y, r;
+  std::string text[3];  // the three numbers as written
 };
 // The three numbers of a circle file, "x y r", its line end removed.
 bool parse_circle_text(const std::string& text, WrittenCircle& out);

@@ -3,14 +3,13 @@
 #include "circles.h"
 
 bool parse_circle_text(const std::string& text, WrittenCircle& out) {
-  std::string_view line = text;
-  size_t first = line.find(' ');
-  if (first == std::string_view::npos) return false;
-  size_t second = line.find(' ', first + 1);
-  if (second == std::string_view::npos) return false;
-  return !parse_decimal(line.substr(0, first), out.x) &&
-         !parse_decimal(line.substr(first + 1, second - first - 1), out.y) &&
-         !parse_decimal(line.substr(second + 1), out.r);
+  size_t first = text.find(' ');
+  size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
+  if (second == std::string::npos) return false;
+  out.text[0] = text.substr(0, first);
+  out.text[1] = text.substr(first + 1, second - first - 1);
+  out.text[2] = text.substr(second + 1);
+  return !parse_decimal(out.text[0], out.x) && !parse_decimal(out.text[1], out.y) && !parse_decimal(out.text[2], out.r);
 }
 
 // With s = r + a: (r + m)^2 = s^2 + 2a^2 + 2as * sqrt 2, so the question is

@@ -56,9 +56,7 @@ std::string table_text(const Report& report) {
       rows.push_back({run.method->name, run.message});
       continue;
     }
-    size_t first = run.circle_text.find(' '), second = run.circle_text.find(' ', first + 1);
-    rows.push_back({run.method->name, run.circle_text.substr(0, first),
-                    run.circle_text.substr(first + 1, second - first - 1), run.circle_text.substr(second + 1),
+    rows.push_back({run.method->name, run.circle.text[0], run.circle.text[1], run.circle.text[2],
                     std::to_string(run.verdict.outside.size()), format("%.4f", run.verdict.max_excess),
                     ratio_text(run.verdict.ratio), time_text(run.seconds)});
   }

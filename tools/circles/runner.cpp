@@ -125,6 +125,7 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
   Progress progress{std::string("running ") + method.name};
   const auto start = std::chrono::steady_clock::now();
   pid_t child = fork();
+  const int fork_error = errno;
   if (child == 0) {
     int in = open("/dev/null", O_RDONLY);
     int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -156,7 +157,7 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
   fs::remove_all(root);
 
   if (child < 0) {
-    run.message = std::string("cannot start it: ") + strerror(errno);
+    run.message = std::string("cannot start it: ") + strerror(fork_error);
   } else if (stopped) {
     run.message = "stopped after " + std::to_string(static_cast<long>(timeout_seconds)) + " s without a result";
   } else if (WIFSIGNALED(status)) {

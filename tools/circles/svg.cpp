@@ -127,10 +127,7 @@ std::string svg_text(const Report& report) {
   for (const MethodRun& run : report.runs) {
     std::string label = run.method->name;
     if (run.status == MethodRun::ok) {
-      size_t first = run.circle_text.find(' '), second = run.circle_text.find(' ', first + 1);
-      label += ": centre (" + run.circle_text.substr(0, first) + ", " +
-               run.circle_text.substr(first + 1, second - first - 1) + "), radius " +
-               run.circle_text.substr(second + 1);
+      label += ": centre (" + run.circle.text[0] + ", " + run.circle.text[1] + "), radius " + run.circle.text[2];
       if (!run.verdict.outside.empty()) {
         label += ", " + std::to_string(run.verdict.outside.size()) + " point" +
                  (run.verdict.outside.size() == 1 ? "" : "s") + " outside (ringed)";
