@@ -8,47 +8,12 @@
 #include <random>
 
 #include "run_in_dir.h"
+#include "smallest_circle.h"
 
 namespace {
 
-struct P {
-  long double x, y;
-};
-struct Circle {
-  long double x, y, r;
-};
-
-bool Encloses(const Circle& c, const std::vector<P>& points, long double slack) {
-  for (const P& p : points)
-    if (std::hypot(p.x - c.x, p.y - c.y) > c.r + slack) return false;
-  return true;
-}
-
-// Smallest of the circles on two points and through three that encloses all.
-Circle BruteForce(const std::vector<P>& points, long double slack) {
-  Circle best{points[0].x, points[0].y, 0};
-  if (Encloses(best, points, slack)) return best;
-  best.r = INFINITY;
-  const std::size_t n = points.size();
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = i + 1; j < n; ++j) {
-      const P& a = points[i];
-      const P& b = points[j];
-      Circle c{(a.x + b.x) / 2, (a.y + b.y) / 2, std::hypot(a.x - b.x, a.y - b.y) / 2};
-      if (c.r < best.r && Encloses(c, points, slack)) best = c;
-      for (std::size_t k = j + 1; k < n; ++k) {
-        const P& q = points[k];
-        const long double bx = b.x - a.x, by = b.y - a.y, cx = q.x - a.x, cy = q.y - a.y;
-        const long double d = 2 * (bx * cy - by * cx);
-        if (d == 0) continue;
-        const long double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-        const long double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
-        Circle t{a.x + ux, a.y + uy, std::hypot(ux, uy)};
-        if (t.r < best.r && Encloses(t, points, slack)) best = t;
-      }
-    }
-  return best;
-}
+using P = PlanePoint;
+using Circle = PlaneCircle;
 
 std::string PointFileText(const std::vector<P>& points) {
   std::string text = std::to_string(points.size()) + "\r\n";
@@ -73,8 +38,8 @@ void CheckSet(const std::vector<P>& points, const std::string& label) {
   for (const P& p : points) scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
   // Each written number is off by at most 0.0005; the arithmetic adds relative error.
   const long double slack = 0.0013L + scale * 1e-15L;
-  EXPECT_TRUE(Encloses(written, points, slack)) << label << " wrote " << text;
-  const Circle smallest = BruteForce(points, scale * 1e-15L);
+  EXPECT_TRUE(encloses(written, points, slack)) << label << " wrote " << text;
+  const Circle smallest = brute_force_smallest_circle(points, scale * 1e-15L);
   EXPECT_NEAR(static_cast<double>(written.r), static_cast<double>(smallest.r), static_cast<double>(slack))
       << label << " wrote " << text;
 }

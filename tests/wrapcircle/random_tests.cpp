@@ -5,48 +5,9 @@
 #include <random>
 
 #include "point_files.h"
+#include "smallest_circle.h"
 
 namespace {
-
-struct Circle {
-  long double x, y, r;
-};
-
-long double distance(long double ax, long double ay, long double bx, long double by) {
-  return std::hypot(ax - bx, ay - by);
-}
-
-bool encloses(const Circle& c, const std::vector<ExtPoint>& set, long double slack) {
-  for (const auto& p : set)
-    if (distance(p.x, p.y, c.x, c.y) > c.r + slack) return false;
-  return true;
-}
-
-// The smallest circle over every pair as a diameter and every triple's
-// circumcircle (by the determinant formula, not the program's).
-Circle brute_force_circle(const std::vector<ExtPoint>& set, long double slack) {
-  Circle best{set[0].x, set[0].y, 0};
-  if (encloses(best, set, slack)) return best;
-  best.r = INFINITY;
-  const size_t n = set.size();
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 1; j < n; ++j) {
-      const ExtPoint &a = set[i], &b = set[j];
-      const Circle c{(a.x + b.x) / 2, (a.y + b.y) / 2, distance(a.x, a.y, b.x, b.y) / 2};
-      if (c.r < best.r && encloses(c, set, slack)) best = c;
-      for (size_t k = j + 1; k < n; ++k) {
-        const ExtPoint& p = set[k];
-        const long double bx = b.x - a.x, by = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
-        const long double d = 2 * (bx * py - by * px);
-        if (d == 0) continue;
-        const long double b2 = bx * bx + by * by, p2 = px * px + py * py;
-        const long double ux = (py * b2 - by * p2) / d, uy = (bx * p2 - px * b2) / d;
-        const Circle t{a.x + ux, a.y + uy, std::hypot(ux, uy)};
-        if (t.r < best.r && encloses(t, set, slack)) best = t;
-      }
-    }
-  return best;
-}
 
 std::string random_coordinate(std::mt19937_64& random, int kind) {
   char text[64];
@@ -71,9 +32,10 @@ TEST(WrapcircleRandomPointSets, WrittenCircleIsTheSmallestEnclosingCircle) {
     load_points(file);
     wrap_hull();
     find_circle();
-    const std::vector<ExtPoint> set(points.begin() + 1, points.end());
+    std::vector<PlanePoint> set;
+    for (auto p = points.begin() + 1; p != points.end(); ++p) set.push_back({p->x, p->y});
 
-    Circle written;
+    PlaneCircle written;
     const std::string line = read_circle_file();
     ASSERT_EQ(line.substr(line.size() - 2), "\r\n");
     char* end = nullptr;
@@ -84,7 +46,7 @@ TEST(WrapcircleRandomPointSets, WrittenCircleIsTheSmallestEnclosingCircle) {
     const long double scale = 1e-12L * 100000;
     // Each written value is within half a thousandth of the computed one.
     EXPECT_TRUE(encloses(written, set, 0.0005L * (1 + std::sqrt(2.0L)) + scale));
-    const Circle smallest = brute_force_circle(set, scale);
+    const PlaneCircle smallest = brute_force_smallest_circle(set, scale);
     EXPECT_NEAR(static_cast<double>(written.r), static_cast<double>(smallest.r), 0.0005 + 1e-9);
   }
 }
