@@ -11,6 +11,8 @@ struct RunSetup {
   std::vector<std::string> dirs;             // names to create as directories
   std::map<std::string, std::string> links;  // name -> symlink target
   std::vector<std::string> args;             // extra arguments (programs ignore them)
+  long file_size_limit = -1;                 // bytes (ulimit -f); -1: unchanged
+  bool ignore_file_size_signal = false;      // SIGXFSZ ignored: an oversized write fails with EFBIG
 };
 
 struct RunResult {

@@ -1,0 +1,50 @@
+#include "byte_source.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace common {
+
+Chunk FileByteSource::read(unsigned char* buffer, std::size_t capacity) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor_, buffer, capacity);
+    if (got >= 0) return {static_cast<std::size_t>(got), 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+Chunk MemoryByteSource::read(unsigned char* buffer, std::size_t capacity) {
+  const std::size_t size = std::min({capacity, piece_, rest_.size()});
+  std::memcpy(buffer, rest_.data(), size);
+  rest_.remove_prefix(size);
+  return {size, 0};
+}
+
+BlockReader::BlockReader(ByteSource& source, bool ctrl_z_ends, std::size_t block_size)
+    : source_(source), ctrl_z_ends_(ctrl_z_ends), block_(block_size) {}
+
+bool BlockReader::refill() {
+  while (next == end && !ended_) {
+    const Chunk chunk = source_.read(block_.data(), block_.size());
+    if (chunk.error != 0) throw ReadFailure{chunk.error};
+    if (chunk.size == 0) {
+      ended_ = true;
+      break;
+    }
+    next = block_.data();
+    end = next + chunk.size;
+    // Cutting the block at a Ctrl-Z spares every scanner the test.
+    if (ctrl_z_ends_) {
+      if (const void* stop = std::memchr(next, ctrl_z, chunk.size)) {
+        end = static_cast<const unsigned char*>(stop);
+        ended_ = true;
+      }
+    }
+  }
+  return next != end;
+}
+
+}  // namespace common

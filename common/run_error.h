@@ -1,0 +1,26 @@
+// The one error type of the four programs, and the one routine that prints it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace common {
+
+enum class Stream { standard_error, standard_output };
+
+// "PROGRAM: FILE[: line N]: WHAT", then DETAIL on a line of its own when set.
+// A failure outside any file (no file name) is WHAT alone, as it stands.
+struct RunError {
+  std::string file;
+  std::int64_t line = 0;  // 0: the message names no line
+  std::string what;
+  std::string detail;
+  int exit_status = 1;
+  Stream stream = Stream::standard_error;
+
+  std::string message(const std::string& program) const;
+};
+
+void print_error(const std::string& program, const RunError& error);
+
+}  // namespace common
