@@ -21,3 +21,16 @@ void print_error(const std::string& program, const RunError& error) {
 }
 
 }  // namespace common
+
+#include <cstdlib>
+
+#include "self_check.h"
+
+namespace common {
+
+void self_check_failed(const char* what, const char* file, int line) {
+  std::fprintf(stderr, "self-check failed: %s (%s:%d)\n", what, file, line);
+  std::abort();
+}
+
+}  // namespace common

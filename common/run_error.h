@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace common {
@@ -19,6 +20,12 @@ struct RunError {
   Stream stream = Stream::standard_error;
 
   std::string message(const std::string& program) const;
+};
+
+// What a core returns: the finished text of the circle file, or the error that ended the run.
+struct RunOutcome {
+  std::string circle_text;
+  std::optional<RunError> error;
 };
 
 void print_error(const std::string& program, const RunError& error);
