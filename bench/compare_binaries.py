@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Runs two builds of the four programs on the same point files and compares
+everything a user sees: the circle file's bytes, standard output, standard
+error, the exit status and the files left behind.
+
+    bench/compare_binaries.py OLD_DIR NEW_DIR [--files N] [--programs a,b] [--gen CIRCLES]
+
+OLD_DIR and NEW_DIR hold the binaries as DIR/NAME or DIR/NAME/NAME (a build
+tree). Message wordings that were changed on purpose are mapped from the old
+form to the new one before comparing; every other difference is printed.
+"""
+import argparse
+import math
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+FILES = {  # program -> (point file, circle file, integer coordinates)
+    "streamcircle": ("CIRCLE.INP", "CIRCLE.OUT", True),
+    "program": ("Circle.Inp", "Circle.out", True),
+    "wrapcircle": ("CIRCLE.INP", "CIRCLE.OUT", False),
+    "farcircle": ("circle.inp", "circle.out", True),
+}
+SHAPES = ["square", "disk", "gauss", "cluster", "circle", "duplicates", "line"]
+
+# Old wording -> new wording, one table for the three programs that share it.
+RENAMES = [
+    (r"the point count (-?\d+) is below 1", r"the point count is \1; at least one point is needed"),
+    (r"the count is (-?\d+); at least one point is needed", r"the point count is \1; at least one point is needed"),
+    (r"is outside the 32-bit integer range", r"does not fit in 32 bits"),
+    (r"the file holds no point count", r"the file ends before the point count"),
+    (r"the file ends where the point count is expected", r"the file ends before the point count"),
+]
+
+
+def documented(old_err):
+    text = old_err
+    for pattern, replacement in RENAMES:
+        text = re.sub(pattern, replacement, text)
+    text = re.sub(r"the file ends where point (\d+) of (\d+) is expected",
+                  lambda m: f"the file ends after {int(m.group(1)) - 1} of {m.group(2)} points", text)
+    return text
+
+
+def binary(directory, name):
+    for path in (os.path.join(directory, name), os.path.join(directory, name, name)):
+        if os.path.isfile(path) and os.access(path, os.X_OK):
+            return path
+    sys.exit(f"compare_binaries: no {name} in {directory}")
+
+
+def run(program_path, point_name, data):
+    with tempfile.TemporaryDirectory(prefix="compare-") as work:
+        if data is not None:
+            with open(os.path.join(work, point_name), "wb") as f:
+                f.write(data)
+        try:
+            done = subprocess.run([program_path], cwd=work, stdin=subprocess.DEVNULL,
+                                  capture_output=True, timeout=120)
+            status = done.returncode
+            out, err = done.stdout, done.stderr
+        except subprocess.TimeoutExpired:
+            status, out, err = "timeout", b"", b""
+        left = {}
+        for name in sorted(os.listdir(work)):
+            if name != point_name or data is None:
+                with open(os.path.join(work, name), "rb") as f:
+                    left[name] = f.read()
+        return status, out, err, left
+
+
+def generated(gen, rng, integers):
+    shape = rng.choice(SHAPES)
+    count = max(1, int(math.exp(rng.uniform(0, math.log(100000))))) if rng.random() < 0.97 else rng.randint(1, 3)
+    if shape == "circle":
+        count = min(count, 5000)  # every point a hull vertex: the slow case of two of the methods
+    if integers:
+        ranges = [10, 1000, 40000, 10**6, 10**9, 2**30 - 1, 2**31 - 1]
+        decimals = 0
+    else:
+        ranges = [1, 10, 1000, 40000, 49999]
+        decimals = rng.randint(0, 6)
+    args = [gen, "gen", "--count", str(count), "--shape", shape, "--range", str(rng.choice(ranges)),
+            "--decimals", str(decimals), "--seed", str(rng.randint(1, 10**9))]
+    if rng.random() < 0.3:
+        args.append("--lf")
+    return subprocess.run(args, capture_output=True, check=True).stdout
+
+
+def malformed(rng, integers):
+    """Files of every class the end-to-end tables know, and mutations of small valid ones."""
+    number = (lambda: str(rng.randint(-2**31, 2**31 - 1))) if integers else \
+        (lambda: f"{rng.uniform(-49999, 49999):.{rng.randint(0, 6)}f}")
+    count = rng.randint(1, 6)
+    end = rng.choice(["\r\n", "\n", "\r", " "])
+    text = f"{count}{end}" + "".join(f"{number()} {number()}{end}" for _ in range(count))
+    data = bytearray(text.encode())
+    kind = rng.randrange(12)
+    if kind == 0:
+        return b""
+    if kind == 1:
+        return bytes(data[: rng.randrange(len(data))])
+    if kind == 2:  # a 64 KiB boundary inside a token
+        pad = 65536 - rng.randint(1, 6) - len(f"{count}{end}")
+        return f"{count}{end}".encode() + b" " * pad + bytes(data[len(f"{count}{end}"):])
+    if kind == 3:
+        return rng.choice([b"0\r\n", b"-3\r\n1 2\r\n", b"abc\r\n", b"2147483648\r\n", b"1\r\n.5 1\r\n",
+                           b"1\r\n1.5 2\r\n", b"1\r\n1e3 2\r\n", b"2\r\n0x1F 010\r\n08 -0\r\n",
+                           b"1\r\n" + b"9" * 70000 + b" 1\r\n", b"1\r\n-2147483649 0\r\n",
+                           b"1\r\n\x1a1 2\r\n", b"2\r\n1 2\r\n\x1a3 4\r\n", b"+1\r\n+5 -5\r\n",
+                           b"1\r\n\"q\\ 1\r\n", b"1\r\n" + b"7" * 40 + b"x 1\r\n", b"1\r\n" + b"y" * 40 + b" 1\r\n"])
+    for _ in range(rng.randint(1, 4)):
+        position = rng.randrange(len(data) + 1)
+        byte = rng.choice([0, 13, 10, 26, 255, 0x80, ord("-"), ord("+"), ord("."), ord("e"), ord("x"),
+                           ord("0"), ord(" "), ord("\t"), ord('"'), ord("\\"), rng.randrange(256)])
+        if rng.random() < 0.5 and position < len(data):
+            data[position] = byte
+        else:
+            data.insert(position, byte)
+    return bytes(data)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("old")
+    parser.add_argument("new")
+    parser.add_argument("--files", type=int, default=20000, help="generated files per program")
+    parser.add_argument("--malformed", type=int, default=3000, help="malformed files per program")
+    parser.add_argument("--programs", default=",".join(FILES))
+    parser.add_argument("--gen", help="the circles tool that generates point files (default: NEW_DIR's)")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    options = parser.parse_args()
+    gen = options.gen or binary(options.new, os.path.join("tools", "circles")) \
+        if os.path.isdir(os.path.join(options.new, "tools")) else options.gen
+    if not gen:
+        sys.exit("compare_binaries: give --gen CIRCLES")
+
+    failures = 0
+    for name in options.programs.split(","):
+        point_name, circle_name, integers = FILES[name]
+        old, new = binary(options.old, name), binary(options.new, name)
+        rng = random.Random(f"{options.seed}-{name}")
+        jobs = [("generated", random.Random(rng.random())) for _ in range(options.files)]
+        jobs += [("malformed", random.Random(rng.random())) for _ in range(options.malformed)]
+
+        def one(job):
+            kind, job_rng = job
+            if kind == "generated":
+                data = generated(gen, job_rng, integers)
+            else:
+                data = malformed(job_rng, integers)
+            before, after = run(old, point_name, data), run(new, point_name, data)
+            expected = (before[0], before[1], documented(before[2].decode("latin-1")).encode("latin-1"), before[3])
+            reworded = expected[2] != before[2]
+            return kind, data, before, after, expected == after, reworded
+
+        counts = {"generated": 0, "malformed": 0, "same": 0, "reworded": 0, "different": 0}
+        with ThreadPoolExecutor(options.jobs) as pool:
+            for kind, data, before, after, same, reworded in pool.map(one, jobs):
+                counts[kind] += 1
+                if same:
+                    counts["same"] += 1
+                    counts["reworded"] += reworded
+                    continue
+                counts["different"] += 1
+                failures += 1
+                if counts["different"] <= 5:
+                    print(f"{name}: {kind} file of {len(data)} bytes differs: {data[:120]!r}")
+                    print(f"  old: {before[0]} out={before[1][:200]!r} err={before[2][:200]!r} files={ {k: v[:80] for k, v in before[3].items()} }")
+                    print(f"  new: {after[0]} out={after[1][:200]!r} err={after[2][:200]!r} files={ {k: v[:80] for k, v in after[3].items()} }")
+        print(f"{name}: {counts['generated']} generated + {counts['malformed']} malformed files: "
+              f"{counts['same']} the same ({counts['reworded']} of them after the documented rewording), "
+              f"{counts['different']} different")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
