@@ -3,15 +3,14 @@
 // circumcircle of an acute triangle; otherwise move an end of the side.
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "program.h"
 
-long double Dist2(std::int32_t i, std::int32_t j) {
-  const HullPointRec& p = HullPoints[i];
-  const HullPointRec& q = HullPoints[j];
+long double Dist2(const ProgramState& S, std::int32_t i, std::int32_t j) {
+  const HullPointRec& p = S.HullPoints[i];
+  const HullPointRec& q = S.HullPoints[j];
   const long double t = (p.x - q.x) * (p.x - q.x);
   return ((p.y - q.y) * (p.y - q.y)) + t;
 }
@@ -34,41 +33,41 @@ long double RadiusTo(long double cx, long double cy, const HullPointRec& a) {
 
 }  // namespace
 
-void FindCircle() {
+CircleRec FindCircle(const ProgramState& S) {
   std::int32_t A = 1;
-  std::int32_t B = HullCount >= 2 ? 2 : 1;  // a lone point is its own circle
-  long double DAB = Dist2(A, B);
+  std::int32_t B = S.HullCount >= 2 ? 2 : 1;  // a lone point is its own circle
+  long double DAB = Dist2(S, A, B);
   // No cycle guard is needed: each move makes the side strictly longer.
   for (;;) {
     long double BestCos = -1.0L;
     std::int32_t BestK = 0;
-    for (std::int32_t K = 1; K <= HullCount; ++K) {
+    for (std::int32_t K = 1; K <= S.HullCount; ++K) {
       if (K == A || K == B) continue;
-      const long double c = CosAngle(DAB, Dist2(A, K), Dist2(B, K));
+      const long double c = CosAngle(DAB, Dist2(S, A, K), Dist2(S, B, K));
       if (BestCos < c) {
         BestCos = c;
         BestK = K;
       }
     }
-    const HullPointRec& a = HullPoints[A];
-    const HullPointRec& b = HullPoints[B];
+    const HullPointRec& a = S.HullPoints[A];
+    const HullPointRec& b = S.HullPoints[B];
     if (!(BestCos > 0)) {
       const long double cx = (a.x + b.x) * 0.5L;
       const long double cy = (a.y + b.y) * 0.5L;
-      WriteCircle(cx, cy, RadiusTo(cx, cy, a));
+      return {cx, cy, RadiusTo(cx, cy, a)};
     }
     const std::int32_t K = BestK;
-    const long double DAK = Dist2(A, K);
-    const long double DBK = Dist2(B, K);
+    const long double DAK = Dist2(S, A, K);
+    const long double DBK = Dist2(S, B, K);
     const long double CosB = CosAngle(DAK, DAB, DBK);
     const long double CosA = CosAngle(DBK, DAB, DAK);
     if (CosB < 0 || CosA < 0) {
       if (CosB < 0) B = K;
       else A = K;
-      DAB = Dist2(A, B);
+      DAB = Dist2(S, A, B);
       continue;
     }
-    const HullPointRec& k = HullPoints[K];
+    const HullPointRec& k = S.HullPoints[K];
     LineRec L1{}, L2{}, P1{}, P2{};
     MakeLine(L1, a.x, a.y, b.x, b.y);
     MakeLine(L2, a.x, a.y, k.x, k.y);
@@ -76,17 +75,28 @@ void FindCircle() {
     Bisector(L2, P2, a.x, a.y, k.x, k.y);
     long double cx, cy;
     Intersect(P1, P2, cx, cy);
-    WriteCircle(cx, cy, RadiusTo(cx, cy, a));
+    return {cx, cy, RadiusTo(cx, cy, a)};
   }
 }
 
-void WriteCircle(long double x, long double y, long double r) {
-  const std::string line = FormatReal(x) + " " + FormatReal(y) + " " + FormatReal(r);
-  std::FILE* file = std::fopen(CircleFileName, "wb");
-  if (!file) Fail(CircleFileName, std::string("cannot create: ") + std::strerror(errno));
-  const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
-  const int writeError = errno;
-  if (std::fclose(file) != 0 || !written)
-    Fail(CircleFileName, std::string("cannot write: ") + std::strerror(written ? errno : writeError));
-  std::exit(0);
+std::string WriteCircle(long double x, long double y, long double r) {
+  return FormatReal(x) + " " + FormatReal(y) + " " + FormatReal(r);
+}
+
+common::RunOutcome run_program(common::ByteSource& input) {
+  try {
+    ProgramState S;
+    ReadPoints(S, input);
+    SortPoints(S, 1, S.Count);
+    S.HullCount = BuildHull(S);
+    ConvertHull(S);
+    const CircleRec circle = FindCircle(S);
+    return {WriteCircle(circle.x, circle.y, circle.r), {}};
+  } catch (const common::RunError& error) {
+    return {{}, error};
+  } catch (const common::ReadFailure& failure) {
+    return {{}, FileError(PointFileName, std::string("cannot read: ") + std::strerror(failure.error))};
+  } catch (const std::bad_alloc&) {
+    return {{}, FileError(PointFileName, "not enough memory for the points")};
+  }
 }

@@ -1,71 +1,94 @@
 // Two-pass monotone chain over the sorted points: the first pass leaves the
 // upper chain on the stack, the second appends the lower chain and closes the
 // ring with point 1 once more. Turns are exact in 128-bit integers.
+#include <algorithm>
+
+#include "self_check.h"
 #include "program.h"
 
-std::vector<std::int32_t> HullStack;
-std::int32_t Top = 0;
-std::vector<std::uint8_t> Used;
-std::int32_t HullCount = 0;
-std::vector<HullPointRec> HullPoints;
-
-__int128 Cross(std::int32_t a, std::int32_t b, std::int32_t c) {
-  const __int128 xa = Points[a].x, ya = Points[a].y;
-  const __int128 xb = Points[b].x, yb = Points[b].y;
-  const __int128 xc = Points[c].x, yc = Points[c].y;
+__int128 Cross(const ProgramState& S, std::int32_t a, std::int32_t b, std::int32_t c) {
+  const __int128 xa = S.Points[a].x, ya = S.Points[a].y;
+  const __int128 xb = S.Points[b].x, yb = S.Points[b].y;
+  const __int128 xc = S.Points[c].x, yc = S.Points[c].y;
   return (xa - xb) * (ya + yb) + (xb - xc) * (yb + yc) + (xc - xa) * (yc + ya);
 }
 
-void PushPoint(std::int32_t p) {
-  ++Top;
-  HullStack[Top] = p;
-  Used[p] = 1;
+void PushPoint(ProgramState& S, std::int32_t p) {
+  ++S.Top;
+  S.HullStack[S.Top] = p;
+  S.Used[p] = 1;
 }
 
-__int128 LastTurn() {
-  if (Top < 3) return -1;
-  return Cross(HullStack[Top - 2], HullStack[Top - 1], HullStack[Top]);
+__int128 LastTurn(const ProgramState& S) {
+  if (S.Top < 3) return -1;
+  return Cross(S, S.HullStack[S.Top - 2], S.HullStack[S.Top - 1], S.HullStack[S.Top]);
 }
 
 namespace {
 
-void RemoveMiddle() {
-  Used[HullStack[Top - 1]] = 0;
-  HullStack[Top - 1] = HullStack[Top];
-  --Top;
+void RemoveMiddle(ProgramState& S) {
+  S.Used[S.HullStack[S.Top - 1]] = 0;
+  S.HullStack[S.Top - 1] = S.HullStack[S.Top];
+  --S.Top;
 }
 
 // Removes middle entries until the top three turn strictly clockwise, but never
 // one at or below Floor.
-void OfferPoint(std::int32_t i, std::int32_t Floor) {
-  if (Used[i]) return;
-  PushPoint(i);
-  while (LastTurn() >= 0 && Top - 1 > Floor) RemoveMiddle();
+void OfferPoint(ProgramState& S, std::int32_t i, std::int32_t Floor) {
+  if (S.Used[i]) return;
+  PushPoint(S, i);
+  while (LastTurn(S) >= 0 && S.Top - 1 > Floor) RemoveMiddle(S);
+}
+
+// The ring on the stack runs from point 1 up the sorted order to point Count
+// and back down to point 1. Every point lies on or to the right of each edge
+// that spans its index, and the vertices turn strictly clockwise.
+void CheckHull(const ProgramState& S, std::int32_t HullCount) {
+  SELF_CHECK(S.HullStack[1] == 1 && S.HullStack[S.Top] == 1);
+  std::int32_t k = 1;
+  while (k < S.Top && S.HullStack[k] < S.HullStack[k + 1]) ++k;
+  SELF_CHECK(S.HullStack[k] == S.Count);
+  while (k < S.Top && S.HullStack[k] > S.HullStack[k + 1]) ++k;
+  SELF_CHECK(k == S.Top);
+  for (k = 1; k < S.Top; ++k) {
+    const std::int32_t u = S.HullStack[k], v = S.HullStack[k + 1];
+    for (std::int32_t i = std::min(u, v); i <= std::max(u, v); ++i) SELF_CHECK(Cross(S, u, v, i) <= 0);
+  }
+  if (HullCount >= 3) {
+    for (k = 0; k < HullCount; ++k) {
+      const std::int32_t a = S.HullStack[k + 1];
+      const std::int32_t b = S.HullStack[(k + 1) % HullCount + 1];
+      const std::int32_t c = S.HullStack[(k + 2) % HullCount + 1];
+      SELF_CHECK(Cross(S, a, b, c) < 0);
+    }
+  }
 }
 
 }  // namespace
 
-std::int32_t BuildHull() {
-  Used.assign(static_cast<std::size_t>(Count) + 1, 0);
-  HullStack.assign(static_cast<std::size_t>(Count) + 2, 0);  // point 1 stands on it twice
-  Top = 0;
-  PushPoint(1);
+std::int32_t BuildHull(ProgramState& S) {
+  S.Used.assign(static_cast<std::size_t>(S.Count) + 1, 0);
+  S.HullStack.assign(static_cast<std::size_t>(S.Count) + 2, 0);  // point 1 stands on it twice
+  S.Top = 0;
+  PushPoint(S, 1);
   // Each pass runs once: its last point is offered last and is never removed by its own offering.
-  for (std::int64_t i = HullStack[Top] + 1; i <= Count; ++i) OfferPoint(static_cast<std::int32_t>(i), 0);
+  for (std::int64_t i = S.HullStack[S.Top] + 1; i <= S.Count; ++i) OfferPoint(S, static_cast<std::int32_t>(i), 0);
   // A point on the last upper edge, pushed right onto point Count, makes a zero
   // turn there; point Count must stay, or the hull would lose that vertex.
-  const std::int32_t UpperTop = Top;
-  Used[1] = 0;
-  for (std::int64_t i = HullStack[Top] - 1; i >= 1; --i) OfferPoint(static_cast<std::int32_t>(i), UpperTop);
+  const std::int32_t UpperTop = S.Top;
+  S.Used[1] = 0;
+  for (std::int64_t i = S.HullStack[S.Top] - 1; i >= 1; --i) OfferPoint(S, static_cast<std::int32_t>(i), UpperTop);
   // A lone point stands on the stack once, without the closing repeat.
-  return Top > 1 ? Top - 1 : 1;
+  const std::int32_t HullCount = S.Top > 1 ? S.Top - 1 : 1;
+  if (common::self_checks) CheckHull(S, HullCount);
+  return HullCount;
 }
 
-void ConvertHull() {
-  HullPoints.assign(static_cast<std::size_t>(Count) + 1, HullPointRec{0, 0});
-  for (std::int32_t k = 1; k <= HullCount; ++k) {
-    const PointRec& p = Points[HullStack[k]];
-    HullPoints[k].x = static_cast<long double>(p.x);
-    HullPoints[k].y = static_cast<long double>(p.y);
+void ConvertHull(ProgramState& S) {
+  S.HullPoints.assign(static_cast<std::size_t>(S.Count) + 1, HullPointRec{0, 0});
+  for (std::int32_t k = 1; k <= S.HullCount; ++k) {
+    const PointRec& p = S.Points[S.HullStack[k]];
+    S.HullPoints[k].x = static_cast<long double>(p.x);
+    S.HullPoints[k].y = static_cast<long double>(p.y);
   }
 }

@@ -1,9 +1,32 @@
+// The edge of the run: the files, the message and the exit status.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "circle_file.h"
 #include "program.h"
 
+namespace {
+
+int Fail(const common::RunError& error) {
+  common::print_error(ProgramName, error);
+  return error.exit_status;
+}
+
+}  // namespace
+
 int main() {
-  ReadPoints();
-  SortPoints(1, Count);
-  HullCount = BuildHull();
-  ConvertHull();
-  FindCircle();  // writes the circle file and ends the run
+  const int file = ::open(PointFileName, O_RDONLY);
+  if (file < 0) return Fail(FileError(PointFileName, std::string("cannot open: ") + std::strerror(errno)));
+  common::FileByteSource input(file);
+  const common::RunOutcome outcome = run_program(input);
+  ::close(file);
+  if (outcome.error) return Fail(*outcome.error);
+
+  const common::WriteOutcome written = common::write_circle_file(CircleFileName, outcome.circle_text);
+  if (written.ok()) return 0;
+  const char* step = written.step == common::WriteStep::create ? "cannot create: " : "cannot write: ";
+  return Fail(FileError(CircleFileName, step + std::string(std::strerror(written.error))));
 }

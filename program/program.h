@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "byte_source.h"
+#include "run_error.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "program computes in the x87 80-bit extended format");
 
+inline constexpr const char* ProgramName = "program";
 inline constexpr const char* PointFileName = "Circle.Inp";
 inline constexpr const char* CircleFileName = "Circle.out";
 
@@ -32,35 +37,65 @@ struct LineRec {
   bool Vertical;
 };
 
-// Tables are indexed from 1; entry 0 is unused. They grow with the points read.
-extern std::vector<PointRec> Points;
-extern std::int32_t Count;
-extern std::vector<std::int32_t> HullStack;
-extern std::int32_t Top;
-extern std::vector<std::uint8_t> Used;
-extern std::int32_t HullCount;
-extern std::vector<HullPointRec> HullPoints;
+struct CircleRec {
+  long double x;
+  long double y;
+  long double r;
+};
 
-// reader.cpp: the point file's integer tokens and CR-terminated lines, read in blocks.
-void OpenPointFile();
-bool ReadInteger(std::int32_t& value);  // false at the end of the file
-void SkipLine();
-void ClosePointFile();
-[[noreturn]] void Fail(const char* file, const std::string& what);
-[[noreturn]] void FailAtLine(const std::string& what);
-[[noreturn]] void FailAtEnd(const std::string& expected);
+// The state of one run. Tables are indexed from 1 (entry 0 is unused) and grow
+// with the points read.
+struct ProgramState {
+  std::vector<PointRec> Points;
+  std::int32_t Count = 0;
+  std::vector<std::int32_t> HullStack;
+  std::int32_t Top = 0;
+  std::vector<std::uint8_t> Used;
+  std::int32_t HullCount = 0;
+  std::vector<HullPointRec> HullPoints;
+};
+
+// An error about one of the two files, at a line of it or (line 0) about the whole file.
+inline common::RunError FileError(const char* file, std::string what, std::int64_t line = 0) {
+  common::RunError error;
+  error.file = file;
+  error.line = line;
+  error.what = std::move(what);
+  return error;
+}
+
+// The whole run from the point file's bytes to the circle file's text, or the error that ends it.
+common::RunOutcome run_program(common::ByteSource& input);
+
+// reader.cpp: the point file's integer tokens and CR-terminated lines. A bad
+// token or a short file is thrown as a common::RunError.
+class PointReader {
+ public:
+  explicit PointReader(common::ByteSource& input) : Blocks(input, true) {}
+  bool ReadInteger(std::int32_t& value);  // false at the end of the file
+  void SkipLine();
+  [[noreturn]] void FailAtLine(const std::string& what) const;
+  // `after` says what the file held before it ended.
+  [[noreturn]] void FailAtEnd(const std::string& after) const;
+
+ private:
+  void TakeLineEnd(unsigned char c);
+
+  common::BlockReader Blocks;
+  bool SawLoneLF = false;  // explains a file that seems to end too early
+};
 
 // points.cpp
-void ReadPoints();
+void ReadPoints(ProgramState& S, common::ByteSource& input);
 int ComparePoints(const PointRec& a, const PointRec& b);
-void SortPoints(std::int32_t l, std::int32_t r);
+void SortPoints(ProgramState& S, std::int32_t l, std::int32_t r);
 
 // hull.cpp
-__int128 Cross(std::int32_t a, std::int32_t b, std::int32_t c);
-void PushPoint(std::int32_t p);
-__int128 LastTurn();
-std::int32_t BuildHull();
-void ConvertHull();
+__int128 Cross(const ProgramState& S, std::int32_t a, std::int32_t b, std::int32_t c);
+void PushPoint(ProgramState& S, std::int32_t p);
+__int128 LastTurn(const ProgramState& S);
+std::int32_t BuildHull(ProgramState& S);
+void ConvertHull(ProgramState& S);
 
 // lines.cpp
 void MakeLine(LineRec& L, long double x1, long double y1, long double x2, long double y2);
@@ -68,10 +103,11 @@ void Bisector(const LineRec& L, LineRec& P, long double x1, long double y1, long
 void Intersect(const LineRec& P1, const LineRec& P2, long double& X, long double& Y);
 
 // circle.cpp
-long double Dist2(std::int32_t i, std::int32_t j);
+long double Dist2(const ProgramState& S, std::int32_t i, std::int32_t j);
 long double CosAngle(long double p1, long double p2, long double p3);
-[[noreturn]] void FindCircle();
-[[noreturn]] void WriteCircle(long double x, long double y, long double r);
+CircleRec FindCircle(const ProgramState& S);
+// The circle file's text: no line end.
+std::string WriteCircle(long double x, long double y, long double r);
 
 // number_text.cpp: three decimals rounded from the exact value, halves away from zero.
 std::string FormatReal(long double value);
