@@ -1,8 +1,6 @@
 // Streaming driver: reads the points one at a time, never stores them, and
 // keeps the hull and the current circle through three phases.
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -10,96 +8,107 @@
 
 namespace {
 
-const char circle_file_name[] = "CIRCLE.OUT";
-
-std::int32_t point_count = 0;
-std::int32_t points_read = 0;
-
-void read_point(std::int32_t& x, std::int32_t& y) {
-  if (!read_integer(x) || !read_integer(y))
-    input_error("the file ends after " + std::to_string(points_read) + " of " +
-                std::to_string(point_count) + " points");
-  ++points_read;
+void read_point(PointReader& reader, StreamState& st, std::int32_t& x, std::int32_t& y) {
+  if (!reader.read_integer(x) || !reader.read_integer(y))
+    reader.fail("the file ends after " + std::to_string(st.points_read) + " of " + std::to_string(st.point_count) +
+                " points");
+  ++st.points_read;
 }
 
 // Circle file: the three numbers, one blank between them, no line end.
-int write_circle_file() {
-  std::FILE* out = std::fopen(circle_file_name, "wb");
-  if (!out) {
-    std::fprintf(stderr, "streamcircle: %s: cannot create: %s\n", circle_file_name, std::strerror(errno));
-    return 1;
+std::string circle_text(const StreamState& st) {
+  return number_text(st.centre_x) + " " + number_text(st.centre_y) + " " + number_text(std::sqrt(st.radius_sq));
+}
+
+// Where the arrays cannot be allocated, the run ends as an aborted program would.
+common::RunError abnormal_termination() {
+  common::RunError error;
+  error.what = "\nabnormal program termination\n";
+  error.exit_status = 3;
+  return error;
+}
+
+// Returns false when the hull arrays cannot be allocated.
+bool run(PointReader& reader, StreamState& st) {
+  if (!reader.read_integer(st.point_count)) reader.fail("the file ends before the point count");
+  if (st.point_count < 1)
+    reader.fail("the point count is " + std::to_string(st.point_count) + "; at least one point is needed");
+
+  // Full capacity at once: the hull never holds more points than were read.
+  const auto capacity = static_cast<std::size_t>(st.point_count);
+  st.hull_x.reset(new (std::nothrow) std::int32_t[capacity]);
+  if (st.hull_x) st.hull_y.reset(new (std::nothrow) std::int32_t[capacity]);
+  if (!st.hull_x || !st.hull_y) return false;
+
+  read_point(reader, st, st.hull_x[0], st.hull_y[0]);
+  st.centre_x = st.hull_x[0];
+  st.centre_y = st.hull_y[0];
+  st.radius_sq = 0;
+  st.hull_size = 1;
+
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  while (st.points_read < st.point_count && st.hull_size == 1) {
+    read_point(reader, st, x, y);
+    if (x != st.hull_x[0] || y != st.hull_y[0]) {
+      st.hull_x[1] = x;
+      st.hull_y[1] = y;
+      st.hull_size = 2;
+      centre_at_midpoint(st, st.hull_x[0], st.hull_y[0], st.hull_x[1], st.hull_y[1]);
+      st.radius_sq = squared_distance_from_centre(st, x, y);
+    }
   }
-  std::string line = number_text(centre_x) + " " + number_text(centre_y) + " " +
-                     number_text(std::sqrt(radius_sq));
-  bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-  bool closed = std::fclose(out) == 0;
-  if (!written || !closed) {
-    std::fprintf(stderr, "streamcircle: %s: cannot write: %s\n", circle_file_name, std::strerror(errno));
-    return 255;
+
+  while (st.points_read < st.point_count && st.hull_size == 2) {
+    read_point(reader, st, x, y);
+    std::int32_t position = insert_hull_point(st, x, y);
+    if (position >= 0) {
+      repair_circle(st, position);  // always, even inside the current circle
+      continue;
+    }
+    // On the line: the segment may stretch, replacing its end nearer the point.
+    double d0 = squared_distance(st.hull_x[0], st.hull_y[0], x, y);
+    double d1 = squared_distance(st.hull_x[1], st.hull_y[1], x, y);
+    double candidate = d0 >= d1 ? d0 : d1;
+    std::int32_t slot = d0 >= d1 ? 1 : 0;
+    if (4 * st.radius_sq < candidate) {
+      st.hull_x[slot] = x;
+      st.hull_y[slot] = y;
+      centre_at_midpoint(st, st.hull_x[0], st.hull_y[0], st.hull_x[1], st.hull_y[1]);
+      st.radius_sq = candidate / 4;
+    }
   }
-  return 0;
+
+  while (st.points_read < st.point_count) {
+    read_point(reader, st, x, y);
+    std::int32_t position = insert_hull_point(st, x, y);
+    if (position >= 0 && squared_distance_from_centre(st, x, y) > st.radius_sq) repair_circle(st, position);
+  }
+  return true;
 }
 
 }  // namespace
 
-int run_streamcircle() {
-  open_point_file();
-  if (!read_integer(point_count)) input_error("the file ends before the point count");
-  if (point_count < 1) input_error("the point count " + std::to_string(point_count) + " is below 1");
+common::RunError file_error(const char* file, std::int64_t line, const std::string& what, int exit_status) {
+  common::RunError error;
+  error.file = file;
+  error.line = line;
+  error.what = what;
+  error.exit_status = exit_status;
+  return error;
+}
 
-  // Full capacity at once: the hull never holds more points than were read.
-  hull_x = new (std::nothrow) std::int32_t[static_cast<std::size_t>(point_count)];
-  hull_y = hull_x ? new (std::nothrow) std::int32_t[static_cast<std::size_t>(point_count)] : nullptr;
-  if (!hull_x || !hull_y) {
-    std::fputs("\nabnormal program termination\n", stderr);
-    return 3;
+common::RunOutcome run_streamcircle(common::ByteSource& input) {
+  try {
+    PointReader reader(input);
+    StreamState st;
+    if (!run(reader, st)) return {"", abnormal_termination()};
+    return {circle_text(st), std::nullopt};
+  } catch (const common::RunError& error) {
+    return {"", error};
+  } catch (const common::ReadFailure& failure) {
+    return {"", file_error(point_file_name, 0, std::string("cannot read: ") + std::strerror(failure.error))};
+  } catch (const std::bad_alloc&) {
+    return {"", abnormal_termination()};
   }
-
-  read_point(hull_x[0], hull_y[0]);
-  centre_x = hull_x[0];
-  centre_y = hull_y[0];
-  radius_sq = 0;
-  hull_size = 1;
-
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  while (points_read < point_count && hull_size == 1) {
-    read_point(x, y);
-    if (x != hull_x[0] || y != hull_y[0]) {
-      hull_x[1] = x;
-      hull_y[1] = y;
-      hull_size = 2;
-      centre_at_midpoint(hull_x[0], hull_y[0], hull_x[1], hull_y[1]);
-      radius_sq = squared_distance_from_centre(x, y);
-    }
-  }
-
-  while (points_read < point_count && hull_size == 2) {
-    read_point(x, y);
-    std::int32_t position = insert_hull_point(x, y);
-    if (position >= 0) {
-      repair_circle(position);  // always, even inside the current circle
-      continue;
-    }
-    // On the line: the segment may stretch, replacing its end nearer the point.
-    double d0 = squared_distance(hull_x[0], hull_y[0], x, y);
-    double d1 = squared_distance(hull_x[1], hull_y[1], x, y);
-    double candidate = d0 >= d1 ? d0 : d1;
-    std::int32_t slot = d0 >= d1 ? 1 : 0;
-    if (4 * radius_sq < candidate) {
-      hull_x[slot] = x;
-      hull_y[slot] = y;
-      centre_at_midpoint(hull_x[0], hull_y[0], hull_x[1], hull_y[1]);
-      radius_sq = candidate / 4;
-    }
-  }
-
-  while (points_read < point_count) {
-    read_point(x, y);
-    std::int32_t position = insert_hull_point(x, y);
-    if (position >= 0 && squared_distance_from_centre(x, y) > radius_sq) repair_circle(position);
-  }
-
-  close_point_file();
-  return write_circle_file();
 }

@@ -1,3 +1,40 @@
+// The edge of streamcircle: opens the point file, runs the core, writes the
+// circle file or prints the error, and gives the exit status.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "circle_file.h"
 #include "streamcircle.h"
 
-int main() { return run_streamcircle(); }
+namespace {
+
+const char program_name[] = "streamcircle";
+
+int report(const common::RunError& error) {
+  common::print_error(program_name, error);
+  return error.exit_status;
+}
+
+std::string failure_text(const char* doing, int error) { return std::string(doing) + ": " + std::strerror(error); }
+
+}  // namespace
+
+int main() {
+  const int file = ::open(point_file_name, O_RDONLY);
+  if (file < 0) return report(file_error(point_file_name, 0, failure_text("cannot open", errno)));
+  common::FileByteSource source(file);
+  const common::RunOutcome outcome = run_streamcircle(source);
+  ::close(file);
+  if (outcome.error) return report(*outcome.error);
+
+  const common::WriteOutcome written = common::write_circle_file(circle_file_name, outcome.circle_text);
+  if (written.step == common::WriteStep::create)
+    return report(file_error(circle_file_name, 0, failure_text("cannot create", written.error)));
+  // A failed write or close has always given 255, the status of a failed close.
+  if (written.step == common::WriteStep::write)
+    return report(file_error(circle_file_name, 0, failure_text("cannot write", written.error), 255));
+  return 0;
+}

@@ -10,9 +10,9 @@ double difference(std::int32_t a, std::int32_t b) { return static_cast<double>(s
 double sum(std::int32_t a, std::int32_t b) { return static_cast<double>(std::int64_t{a} + b); }
 
 // Keeps the first vertex of the range strictly farther from the centre than `farthest`.
-void scan_arc(std::int32_t from, std::int32_t to, double& farthest, std::int32_t& pick) {
+void scan_arc(const StreamState& st, std::int32_t from, std::int32_t to, double& farthest, std::int32_t& pick) {
   for (std::int32_t i = from; i < to; ++i) {
-    double d = squared_distance_from_centre(hull_x[i], hull_y[i]);
+    double d = squared_distance_from_centre(st, st.hull_x[i], st.hull_y[i]);
     if (d > farthest) {
       farthest = d;
       pick = i;
@@ -21,10 +21,10 @@ void scan_arc(std::int32_t from, std::int32_t to, double& farthest, std::int32_t
 }
 
 // Circle through q, l and j.
-void circle_through(std::int32_t q, std::int32_t l, std::int32_t j) {
-  std::int32_t qx = hull_x[q], qy = hull_y[q];
-  std::int32_t lx = hull_x[l], ly = hull_y[l];
-  std::int32_t jx = hull_x[j], jy = hull_y[j];
+void circle_through(StreamState& st, std::int32_t q, std::int32_t l, std::int32_t j) {
+  std::int32_t qx = st.hull_x[q], qy = st.hull_y[q];
+  std::int32_t lx = st.hull_x[l], ly = st.hull_y[l];
+  std::int32_t jx = st.hull_x[j], jy = st.hull_y[j];
 
   // Exact, then rounded once: the products of 32-bit differences need 128 bits.
   __int128 den_exact = __int128{std::int64_t{jx} - qx} * (std::int64_t{qy} - ly) -
@@ -44,14 +44,14 @@ void circle_through(std::int32_t q, std::int32_t l, std::int32_t j) {
   double x_first = difference(qy, jy) * s_l;
   double x_second = difference(qy, ly) * s_j;
   double x_numerator = x_first - x_second;
-  centre_x = x_numerator / 2 / den;
+  st.centre_x = x_numerator / 2 / den;
 
   double y_first = difference(jx, qx) * s_l;
   double y_second = difference(lx, qx) * s_j;
   double y_numerator = y_first - y_second;
-  centre_y = y_numerator / 2 / den;
+  st.centre_y = y_numerator / 2 / den;
 
-  radius_sq = squared_distance_from_centre(qx, qy);
+  st.radius_sq = squared_distance_from_centre(st, qx, qy);
 }
 
 }  // namespace
@@ -64,49 +64,49 @@ double squared_distance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::
   return dx2 + dy2;
 }
 
-double squared_distance_from_centre(std::int32_t x, std::int32_t y) {
-  double dx = centre_x - x;
-  double dy = centre_y - y;
+double squared_distance_from_centre(const StreamState& st, std::int32_t x, std::int32_t y) {
+  double dx = st.centre_x - x;
+  double dy = st.centre_y - y;
   double dx2 = dx * dx;
   double dy2 = dy * dy;
   return dx2 + dy2;
 }
 
-void centre_at_midpoint(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-  centre_x = sum(ax, bx) / 2;
-  centre_y = sum(ay, by) / 2;
+void centre_at_midpoint(StreamState& st, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+  st.centre_x = sum(ax, bx) / 2;
+  st.centre_y = sum(ay, by) / 2;
 }
 
-void repair_circle(std::int32_t k) {
-  std::int32_t qx = hull_x[k];
-  std::int32_t qy = hull_y[k];
+void repair_circle(StreamState& st, std::int32_t k) {
+  std::int32_t qx = st.hull_x[k];
+  std::int32_t qy = st.hull_y[k];
 
   // Far vertex: the first local maximum of the distance going counterclockwise from q.
   double best = 0;
-  std::int32_t j = next_index(k);
+  std::int32_t j = next_index(st, k);
   for (;;) {
-    double d = squared_distance(hull_x[j], hull_y[j], qx, qy);
+    double d = squared_distance(st.hull_x[j], st.hull_y[j], qx, qy);
     if (d <= best) break;
     best = d;
-    j = next_index(j);
+    j = next_index(st, j);
   }
-  j = j == 0 ? hull_size - 1 : j - 1;
+  j = j == 0 ? st.hull_size - 1 : j - 1;
 
-  centre_at_midpoint(qx, qy, hull_x[j], hull_y[j]);
+  centre_at_midpoint(st, qx, qy, st.hull_x[j], st.hull_y[j]);
   double limit = best / 4;
 
   std::int32_t lo = k < j ? k : j;
   std::int32_t hi = k < j ? j : k;
   double inner_farthest = limit;
   std::int32_t inner_pick = -1;
-  scan_arc(lo + 1, hi, inner_farthest, inner_pick);
+  scan_arc(st, lo + 1, hi, inner_farthest, inner_pick);
   double outer_farthest = limit;
   std::int32_t outer_pick = -1;
-  scan_arc(0, lo, outer_farthest, outer_pick);
-  scan_arc(hi + 1, hull_size, outer_farthest, outer_pick);
+  scan_arc(st, 0, lo, outer_farthest, outer_pick);
+  scan_arc(st, hi + 1, st.hull_size, outer_farthest, outer_pick);
 
-  radius_sq = limit;
+  st.radius_sq = limit;
   if (inner_pick < 0 && outer_pick < 0) return;
-  if (inner_pick >= 0 && outer_pick >= 0) circle_through(k, inner_pick, outer_pick);
-  else circle_through(k, inner_pick >= 0 ? inner_pick : outer_pick, j);
+  if (inner_pick >= 0 && outer_pick >= 0) circle_through(st, k, inner_pick, outer_pick);
+  else circle_through(st, k, inner_pick >= 0 ? inner_pick : outer_pick, j);
 }

@@ -1,51 +1,76 @@
 // streamcircle: reads the points one at a time, keeps their convex hull and a
 // current circle, repairs the circle when a new hull vertex falls outside it,
-// and writes the circle to CIRCLE.OUT.
+// and gives the text of CIRCLE.OUT.
 #pragma once
 
 #include <cfloat>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+
+#include "byte_source.h"
+#include "run_error.h"
 
 static_assert(std::numeric_limits<double>::digits == 53, "results depend on IEEE doubles");
 static_assert(FLT_EVAL_METHOD == 0, "every double operation must round to double");
 
-// Solver state, owned by the driver for the whole run.
-extern std::int32_t* hull_x;     // capacity point_count; positions 0 .. hull_size - 1 are the hull
-extern std::int32_t* hull_y;
-extern std::int32_t hull_size;   // vertices counterclockwise once there are 3 or more
-extern double centre_x;
-extern double centre_y;
-extern double radius_sq;         // square of the current radius
+inline constexpr char point_file_name[] = "CIRCLE.INP";
+inline constexpr char circle_file_name[] = "CIRCLE.OUT";
+
+// The state of one run, made afresh for each.
+struct StreamState {
+  std::int32_t point_count = 0;
+  std::int32_t points_read = 0;
+  // Capacity point_count each, allocated once; positions 0 .. hull_size - 1 are the hull.
+  std::unique_ptr<std::int32_t[]> hull_x;
+  std::unique_ptr<std::int32_t[]> hull_y;
+  std::int32_t hull_size = 0;  // vertices counterclockwise once there are 3 or more
+  double centre_x = 0;
+  double centre_y = 0;
+  double radius_sq = 0;  // square of the current radius
+};
 
 // Hull (counterclockwise, exact integer turn tests).
-std::int32_t next_index(std::int32_t i);
+std::int32_t next_index(const StreamState& st, std::int32_t i);
 // Position of (x, y) in the hull after the update, or -1 when no edge sees it.
-std::int32_t insert_hull_point(std::int32_t x, std::int32_t y);
+std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y);
+// Convex and counterclockwise, turns exact; a vertex on a straight angle is allowed.
+bool hull_is_convex(const StreamState& st);
 
 // Replaces the current circle after a new hull vertex was stored at position k.
-void repair_circle(std::int32_t k);
+void repair_circle(StreamState& st, std::int32_t k);
 
 // Doubles, each operation rounded in the written order; differences and sums
 // of two coordinates are exact integers first.
 double squared_distance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
-double squared_distance_from_centre(std::int32_t x, std::int32_t y);
-void centre_at_midpoint(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
+double squared_distance_from_centre(const StreamState& st, std::int32_t x, std::int32_t y);
+void centre_at_midpoint(StreamState& st, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
 
 // The circle file's number text: three decimals, taken from the value's
 // 17-significant-digit form with ties away from zero.
 std::string number_text(double value);
 
-// Point file reader: free integer tokens read like "%d", in 64 KiB blocks.
-// Failures other than the end of the file write their message to standard
-// error and end the program with status 1.
-void open_point_file();
-// False when the file (or a Ctrl-Z) ends before the next integer starts.
-bool read_integer(std::int32_t& value);
-// "streamcircle: CIRCLE.INP: line N: what" on standard error, then status 1.
-[[noreturn]] void input_error(const std::string& what);
-void close_point_file();
+// An error naming the point file or the circle file; line 0 names no line.
+common::RunError file_error(const char* file, std::int64_t line, const std::string& what, int exit_status = 1);
 
-// The whole run; returns the exit status.
-int run_streamcircle();
+// Point file reader: free integer tokens read like "%d", one block in memory.
+// Bad tokens throw a common::RunError naming the line.
+class PointReader {
+ public:
+  explicit PointReader(common::ByteSource& source);
+  // False when the file (or a Ctrl-Z) ends before the next integer starts.
+  bool read_integer(std::int32_t& value);
+  [[noreturn]] void fail(const std::string& what);
+
+ private:
+  int peek() { return blocks_.peek(); }
+  void advance();
+  [[noreturn]] void token_error(std::string start);
+
+  common::BlockReader blocks_;
+  bool last_was_line_end_ = false;
+};
+
+// The whole run: the circle file's text, or the error that ended it.
+common::RunOutcome run_streamcircle(common::ByteSource& input);

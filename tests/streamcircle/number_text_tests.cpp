@@ -45,7 +45,7 @@ std::string reference_text(double value) {
   return (std::signbit(value) ? "-" : "") + kept;
 }
 
-TEST(NumberText, Cases) {
+TEST(StreamcircleNumberText, Cases) {
   const std::vector<std::pair<double, const char*>> cases{
       {0.0, "0.000"},
       {-0.0, "0.000"},
@@ -79,7 +79,7 @@ TEST(NumberText, Cases) {
 
 // Values with exactly 18 significant digits, the last a 5: the 17-digit form
 // is an exact tie, which goes to the even digit before the thousandths are taken.
-TEST(NumberText, TiesAtTheSeventeenthDigit) {
+TEST(StreamcircleNumberText, TiesAtTheSeventeenthDigit) {
   EXPECT_EQ(number_text(12345678901234.0625), "12345678901234.062");    // ...4.062|5 stays even
   EXPECT_EQ(number_text(-12345678901234.3125), "-12345678901234.312");
   EXPECT_EQ(number_text(12345678901234.1875), "12345678901234.188");     // ...4.187|5 goes to even
@@ -101,7 +101,7 @@ TEST(NumberText, TiesAtTheSeventeenthDigit) {
   }
 }
 
-TEST(NumberText, MatchesGlibcReferenceOnRandomValues) {
+TEST(StreamcircleNumberText, MatchesGlibcReferenceOnRandomValues) {
   std::mt19937_64 random(2024);
   std::uniform_int_distribution<std::uint64_t> any_bits;
   std::uniform_int_distribution<int> small_exponent(-30, 70);

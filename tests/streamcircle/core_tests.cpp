@@ -1,23 +1,51 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "run_in_dir.h"
+#include "streamcircle.h"
 
 namespace {
-
-const std::string point_file = "CIRCLE.INP";
-const std::string circle_file = "CIRCLE.OUT";
 
 // A literal's bytes, NULs included.
 template <std::size_t n>
 std::string bytes(const char (&text)[n]) {
   return std::string(text, n - 1);
+}
+
+// Whole, and in pieces small enough that a block ends inside every token.
+const std::size_t pieces[] = {SIZE_MAX, 1, 3};
+
+void expect_circle(const std::string& points, const std::string& circle) {
+  for (const std::size_t piece : pieces) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    common::MemoryByteSource source(points, piece);
+    const common::RunOutcome outcome = run_streamcircle(source);
+    ASSERT_FALSE(outcome.error) << outcome.error->message("streamcircle");
+    EXPECT_EQ(outcome.circle_text, circle);
+  }
+}
+
+void expect_error(common::ByteSource& source, const std::string& message, int status = 1) {
+  const common::RunOutcome outcome = run_streamcircle(source);
+  ASSERT_TRUE(outcome.error) << outcome.circle_text;
+  EXPECT_EQ(outcome.error->message("streamcircle"), message);
+  EXPECT_EQ(outcome.error->exit_status, status);
+  EXPECT_EQ(outcome.error->stream, common::Stream::standard_error);
+  EXPECT_EQ(outcome.circle_text, "");
+}
+
+void expect_error(const std::string& points, const std::string& message) {
+  for (const std::size_t piece : pieces) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    common::MemoryByteSource source(points, piece);
+    expect_error(source, message);
+  }
 }
 
 struct RunCase {
@@ -26,23 +54,7 @@ struct RunCase {
   std::string circle;  // the whole circle file written
 };
 
-void expect_circle(const RunResult& result, const std::string& circle) {
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
-  ASSERT_EQ(result.files.count(circle_file), 1u);
-  EXPECT_EQ(result.files.at(circle_file), circle);
-}
-
-// Failed runs: the message, the status, and no circle file.
-void expect_error(const RunResult& result, int status, const std::string& message) {
-  EXPECT_EQ(result.exit_status, status);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, message);
-  EXPECT_EQ(result.files.count(circle_file), 0u);
-}
-
-TEST(EndToEnd, Circles) {
+TEST(StreamcircleCore, Circles) {
   const std::vector<RunCase> cases{
       {"two points, CR LF lines", "2\r\n0 0\r\n3 4\r\n", "1.500 2.000 2.500"},
       {"two points, LF lines", "2\n0 0\n3 4\n", "1.500 2.000 2.500"},
@@ -85,19 +97,19 @@ TEST(EndToEnd, Circles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_circle(run_with_file(STREAMCIRCLE_BIN, point_file, c.points), c.circle);
+    expect_circle(c.points, c.circle);
   }
 }
 
-TEST(EndToEnd, BundledExample) {
+TEST(StreamcircleCore, BundledExample) {
   std::ifstream example(STREAMCIRCLE_EXAMPLE, std::ios::binary);
   std::ostringstream points;
   points << example.rdbuf();
   ASSERT_FALSE(points.str().empty());
-  expect_circle(run_with_file(STREAMCIRCLE_BIN, point_file, points.str()), "-6.862 42.082 940.716");
+  expect_circle(points.str(), "-6.862 42.082 940.716");
 }
 
-TEST(EndToEnd, TokensAcrossReadBlocks) {
+TEST(StreamcircleCore, TokensAcrossReadBlocks) {
   // The file is read in 64 KiB blocks: put a number across the boundary, then
   // a Ctrl-Z just after the next one.
   std::string points = "2\n0 0\n";
@@ -105,7 +117,7 @@ TEST(EndToEnd, TokensAcrossReadBlocks) {
   points += "300 400";
   points += std::string(65536 - 1, '\n');
   points += "\x1a" "5 5";
-  expect_circle(run_with_file(STREAMCIRCLE_BIN, point_file, points), "150.000 200.000 250.000");
+  expect_circle(points, "150.000 200.000 250.000");
 }
 
 struct ErrorCase {
@@ -114,85 +126,95 @@ struct ErrorCase {
   std::string message;
 };
 
-TEST(EndToEnd, PointFileErrors) {
+TEST(StreamcircleCore, PointFileErrors) {
   const std::string prefix = "streamcircle: CIRCLE.INP: ";
   const std::vector<ErrorCase> cases{
       {"empty file", "", "line 1: the file ends before the point count"},
-      {"count zero", "0\n", "line 1: the point count 0 is below 1"},
-      {"count negative", "\n\n-5 1 2", "line 3: the point count -5 is below 1"},
+      {"count zero", "0\n", "line 1: the point count is 0; at least one point is needed"},
+      {"count negative", "\n\n-5 1 2", "line 3: the point count is -5; at least one point is needed"},
       {"not a number", "2\n0 0\nabc 4\n", "line 3: \"abc\" is not an integer"},
       {"a fraction", "2\n0 0\n1.5 4\n", "line 3: \".5\" is not an integer"},
       {"a sign alone", "2\n0 0\n- 4\n", "line 3: \"-\" is not an integer"},
       {"count not a number", "x", "line 1: \"x\" is not an integer"},
       {"bytes shown escaped", bytes("2 0 0\n\0\x01\"z 4"), "line 2: \"\\x00\\x01\\x22z\" is not an integer"},
+      {"a bad token cut after forty bytes", "1 " + std::string(50, 'q'),
+       "line 1: \"" + std::string(40, 'q') + "...\" is not an integer"},
       {"file ends in the first point", "2\n0", "line 2: the file ends after 0 of 2 points"},
       {"file ends between x and y", "3\n0 0\n1 1\n2\n", "line 4: the file ends after 2 of 3 points"},
       {"file ends after whole points", "3\n0 0\n1 1\n", "line 3: the file ends after 2 of 3 points"},
+      {"blanks after the last line end open a line", "3\n0 0\n1 1\n ", "line 4: the file ends after 2 of 3 points"},
       {"Ctrl-Z ends the file early", "2\n0 0\n3\x1a 4\n", "line 3: the file ends after 1 of 2 points"},
-      {"count too large", "2147483648\n", "line 1: \"2147483648\" is outside the 32-bit integer range"},
-      {"coordinate too small", "2\n0 0\n-2147483649 0\n", "line 3: \"-2147483649\" is outside the 32-bit integer range"},
+      {"count too large", "2147483648\n", "line 1: \"2147483648\" does not fit in 32 bits"},
+      {"coordinate too small", "2\n0 0\n-2147483649 0\n", "line 3: \"-2147483649\" does not fit in 32 bits"},
       {"forty digits, quoted whole", "1\n" + std::string(40, '9') + "\n",
-       "line 2: \"" + std::string(40, '9') + "\" is outside the 32-bit integer range"},
+       "line 2: \"" + std::string(40, '9') + "\" does not fit in 32 bits"},
       {"coordinate far too large", "2\n0 0\n" + std::string(100, '9') + "\n",
-       "line 3: \"" + std::string(40, '9') + "...\" is outside the 32-bit integer range"},
+       "line 3: \"" + std::string(40, '9') + "...\" does not fit in 32 bits"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_error(run_with_file(STREAMCIRCLE_BIN, point_file, c.points), 1, prefix + c.message + "\n");
+    expect_error(c.points, prefix + c.message + "\n");
   }
 }
 
-TEST(EndToEnd, FileErrors) {
-  {
-    SCOPED_TRACE("point file missing");
-    RunSetup setup;
-    setup.files["circle.inp"] = "1 0 0";  // another case of the name is not the point file
-    expect_error(run_in_dir(STREAMCIRCLE_BIN, setup), 1,
-                 "streamcircle: CIRCLE.INP: cannot open: No such file or directory\n");
+// Gives its bytes, then fails as a broken disk would.
+class FailingSource final : public common::ByteSource {
+ public:
+  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
+    if (bytes_.empty()) return {0, EIO};
+    const std::size_t size = std::min(capacity, bytes_.size());
+    std::memcpy(buffer, bytes_.data(), size);
+    bytes_.erase(0, size);
+    return {size, 0};
   }
-  {
-    SCOPED_TRACE("point file unreadable");
-    RunSetup setup;
-    setup.dirs = {"CIRCLE.INP"};
-    expect_error(run_in_dir(STREAMCIRCLE_BIN, setup), 1, "streamcircle: CIRCLE.INP: cannot read: Is a directory\n");
-  }
-  {
-    SCOPED_TRACE("circle file cannot be created");
-    RunSetup setup;
-    setup.files[point_file] = "1 0 0";
-    setup.dirs = {"CIRCLE.OUT"};
-    expect_error(run_in_dir(STREAMCIRCLE_BIN, setup), 1, "streamcircle: CIRCLE.OUT: cannot create: Is a directory\n");
-  }
-  {
-    SCOPED_TRACE("circle file cannot be written or closed");
-    RunSetup setup;
-    setup.files[point_file] = "1 0 0";
-    setup.links["CIRCLE.OUT"] = "/dev/full";
-    expect_error(run_in_dir(STREAMCIRCLE_BIN, setup), 255,
-                 "streamcircle: CIRCLE.OUT: cannot write: No space left on device\n");
-  }
-  {
-    SCOPED_TRACE("an existing circle file is replaced");
-    RunSetup setup;
-    setup.files[point_file] = "1 0 0";
-    setup.files[circle_file] = "old text that is longer than the new";
-    expect_circle(run_in_dir(STREAMCIRCLE_BIN, setup), "0.000 0.000 0.000");
-  }
+
+ private:
+  std::string bytes_;
+};
+
+TEST(StreamcircleCore, ReadFailure) {
+  FailingSource source("3\n0 0\n1 ");
+  expect_error(source, "streamcircle: CIRCLE.INP: cannot read: Input/output error\n");
 }
 
-// Both hull arrays are allocated at full capacity once the count is read; a
-// lowered address-space limit makes the first or only the second fail.
-TEST(EndToEnd, HullArraysCannotBeAllocated) {
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-  rlimit lowered = saved;
-  lowered.rlim_cur = 1024ull * 1024 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
-  RunResult first = run_with_file(STREAMCIRCLE_BIN, point_file, "2147483647\n0 0\n");
-  RunResult second = run_with_file(STREAMCIRCLE_BIN, point_file, "200000000\n0 0\n");  // 800 MB each
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
-  expect_error(first, 3, "\nabnormal program termination\n");
-  expect_error(second, 3, "\nabnormal program termination\n");
+// `prefix`, then `line_ends` line ends made in memory, then `suffix`.
+class LineEndsSource final : public common::ByteSource {
+ public:
+  LineEndsSource(std::string prefix, std::int64_t line_ends, std::string suffix)
+      : prefix_(std::move(prefix)), line_ends_(line_ends), suffix_(std::move(suffix)) {}
+  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
+    std::string& text = !prefix_.empty() ? prefix_ : suffix_;
+    if (prefix_.empty() && line_ends_ > 0) {
+      const auto size = static_cast<std::size_t>(std::min<std::int64_t>(line_ends_, static_cast<std::int64_t>(capacity)));
+      std::memset(buffer, '\n', size);
+      line_ends_ -= static_cast<std::int64_t>(size);
+      return {size, 0};
+    }
+    const std::size_t size = std::min(capacity, text.size());
+    std::memcpy(buffer, text.data(), size);
+    text.erase(0, size);
+    return {size, 0};
+  }
+
+ private:
+  std::string prefix_;
+  std::int64_t line_ends_;
+  std::string suffix_;
+};
+
+// Line numbers are counted in 64 bits: a bad token after 2^31 blank lines.
+TEST(StreamcircleCore, LineNumberBeyond32Bits) {
+  LineEndsSource source("2\n0 0\n", 2147483663, "x 1\n");
+  expect_error(source, "streamcircle: CIRCLE.INP: line 2147483666: \"x\" is not an integer\n");
+}
+
+// Nothing of one run is left for the next.
+TEST(StreamcircleCore, TwoRunsInOneProcess) {
+  expect_circle("2\n0 0\n3 4\n", "1.500 2.000 2.500");
+  expect_circle("3\n0 0\n4 0\n2 1\n", "2.000 -1.500 2.500");
+  expect_error("2\n0 0\n", "streamcircle: CIRCLE.INP: line 2: the file ends after 1 of 2 points\n");
+  expect_circle("1\n5 -3\n", "5.000 -3.000 0.000");
 }
 
 }  // namespace

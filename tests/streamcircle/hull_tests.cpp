@@ -19,7 +19,7 @@ const Points square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 const Points octagon{{7, -7}, {10, 0}, {7, 7}, {0, 10}, {-7, 7}, {-10, 0}, {-7, -7}, {0, -10}};
 const Points segment{{0, 0}, {4, 0}};
 
-TEST(InsertHullPoint, Cases) {
+TEST(StreamcircleInsertHullPoint, Cases) {
   const std::vector<InsertCase> cases{
       {"inside", square, {5, 5}, -1, square},
       {"on an edge", square, {10, 5}, -1, square},
@@ -50,17 +50,17 @@ TEST(InsertHullPoint, Cases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    load_hull(c.before);
-    EXPECT_EQ(insert_hull_point(c.point.first, c.point.second), c.position);
-    EXPECT_EQ(current_hull(), c.after);
+    StreamState st = state_with_hull(c.before);
+    EXPECT_EQ(insert_hull_point(st, c.point.first, c.point.second), c.position);
+    EXPECT_EQ(current_hull(st), c.after);
   }
 }
 
-TEST(NextIndex, WrapsAtHullSize) {
-  load_hull(square);
-  EXPECT_EQ(next_index(0), 1);
-  EXPECT_EQ(next_index(2), 3);
-  EXPECT_EQ(next_index(3), 0);
+TEST(StreamcircleNextIndex, WrapsAtHullSize) {
+  const StreamState st = state_with_hull(square);
+  EXPECT_EQ(next_index(st, 0), 1);
+  EXPECT_EQ(next_index(st, 2), 3);
+  EXPECT_EQ(next_index(st, 3), 0);
 }
 
 __int128 cross(std::pair<std::int64_t, std::int64_t> a, std::pair<std::int64_t, std::int64_t> b,
@@ -88,7 +88,7 @@ Points corners(Points points) {
 
 // After every insertion of random points the hull is counterclockwise, has no
 // repeated vertex, contains every point offered and keeps every strict corner.
-TEST(InsertHullPoint, RandomPointsKeepAConvexHullOfAll) {
+TEST(StreamcircleInsertHullPoint, RandomPointsKeepAConvexHullOfAll) {
   std::mt19937 random(12345);
   for (int round = 0; round < 300; ++round) {
     // tiny ranges give many collinear and repeated points; the last one overflows 64-bit products
@@ -96,13 +96,13 @@ TEST(InsertHullPoint, RandomPointsKeepAConvexHullOfAll) {
     int range = ranges[round % 4];
     std::uniform_int_distribution<int> coordinate(-range, range);
     Points offered{{0, 0}, {1, 0}, {0, 1}};
-    load_hull(offered);
+    StreamState st = state_with_hull(offered);
     for (int n = 0; n < 60; ++n) {
       std::pair<std::int32_t, std::int32_t> p{coordinate(random), coordinate(random)};
-      Points before = current_hull();
-      std::int32_t position = insert_hull_point(p.first, p.second);
+      Points before = current_hull(st);
+      std::int32_t position = insert_hull_point(st, p.first, p.second);
       offered.push_back(p);
-      Points hull = current_hull();
+      Points hull = current_hull(st);
       if (position < 0) {
         ASSERT_EQ(hull, before);
       } else {

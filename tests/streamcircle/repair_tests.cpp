@@ -13,7 +13,7 @@ struct RepairCase {
   double radius_sq;
 };
 
-TEST(RepairCircle, Cases) {
+TEST(StreamcircleRepairCircle, Cases) {
   const std::vector<RepairCase> cases{
       // equal distances stop the walk; the inner arc's pick gives the circle through three
       {"walk stops on a tie", {{0, 0}, {4, 0}, {2, 1}}, 2, 2, -1.5, 6.25},
@@ -26,12 +26,12 @@ TEST(RepairCircle, Cases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    load_hull(c.hull);
-    repair_circle(c.k);
-    EXPECT_EQ(centre_x, c.centre_x);
-    EXPECT_EQ(centre_y, c.centre_y);
-    EXPECT_NEAR(radius_sq, c.radius_sq, 1e-12);
-    EXPECT_EQ(current_hull(), c.hull);  // the repair only reads the hull
+    StreamState st = state_with_hull(c.hull);
+    repair_circle(st, c.k);
+    EXPECT_EQ(st.centre_x, c.centre_x);
+    EXPECT_EQ(st.centre_y, c.centre_y);
+    EXPECT_NEAR(st.radius_sq, c.radius_sq, 1e-12);
+    EXPECT_EQ(current_hull(st), c.hull);  // the repair only reads the hull
   }
 }
 
