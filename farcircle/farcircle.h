@@ -2,52 +2,81 @@
 // pair or the circle through three points.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "byte_source.h"
+#include "quote.h"
+#include "run_error.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "farcircle computes in the x87 80-bit extended format");
 
+inline constexpr const char* program_name = "farcircle";
 inline constexpr const char* point_file_name = "circle.inp";
 inline constexpr const char* circle_file_name = "circle.out";
 
-// A failure that ends the run: "farcircle: FILE: line N: what" (line 0: no line).
-struct RunError {
-  std::string file;
-  int line;
-  std::string what;
+// An error naming one of farcircle's files, and a line of it unless `line` is 0.
+inline common::RunError file_error(const char* file, std::int64_t line, std::string what) {
+  common::RunError error;
+  error.file = file;
+  error.line = line;
+  error.what = std::move(what);
+  return error;
+}
+
+// The state of one run, shared by the passes; made afresh for each run.
+struct FarState {
+  std::int32_t num = 0;
+  std::vector<std::int32_t> x, y;
+  long double amax = 0;
+  long double xmax3 = 0, ymax3 = 0;  // found by passes 1 and 2, and by pass 6
+  long double xmax = 0, ymax = 0;    // first end of the current pair
+  long double xmax1 = 0, ymax1 = 0;  // second end of the current pair
+  long double xmax2 = 0, ymax2 = 0;  // the point farthest from the centre
+  long double xsr = 0, ysr = 0;      // centre of the circle
+  long double w = 0;                 // 0: circle on the pair; 1: circle through three points
+  long double t13 = 0, t23 = 0, R = 0;
 };
 
-// Program state, shared by the passes.
-extern int32_t num;
-extern std::vector<int32_t> x, y;
-extern long double amax;
-extern long double xmax3, ymax3;  // found by passes 1 and 2, and by pass 6
-extern long double xmax, ymax;    // first end of the current pair
-extern long double xmax1, ymax1;  // second end of the current pair
-extern long double xmax2, ymax2;  // the point farthest from the centre
-extern long double xsr, ysr;      // centre of the circle
-extern long double w;             // 0: circle on the pair; 1: circle through three points
-extern long double t13, t23, R;
+// reader.cpp: integer tokens of the point file. Line ends are counted at LF;
+// failures are thrown as common::RunError or common::ReadFailure.
+struct PointReader {
+  explicit PointReader(common::ByteSource& source) : blocks(source, true) {}
 
-// reader.cpp: integer tokens of the point file, read in large blocks.
-void open_point_file(const char* name);
-bool read_integer(int32_t& value);  // false at the end of the file
-int current_line();  // the line of the last token read
-void close_point_file();
+  bool read_integer(std::int32_t& value);  // false at the end of the file
+
+  common::BlockReader blocks;
+  std::int64_t token_line = 1;  // where the last token started: end-of-file errors point there
+
+ private:
+  // The first bytes of the current token, enough to tell whether a message must shorten it.
+  std::array<char, common::quote_limit + 1> shown_{};
+  std::size_t shown_size_ = 0;
+
+  void skip_blanks();
+  void take(int c);
+  [[noreturn]] void fail_token(const char* what);
+};
 
 // farthest_pair.cpp
-void read_points();
+void read_points(FarState& st, common::ByteSource& input);
 long double distance(long double px, long double py, long double qx, long double qy);
-void farthest_pass(const long double& rx, const long double& ry, int32_t first, long double& maximum,
-                   long double& tx, long double& ty);
-void find_far_pair();
+void farthest_pass(const FarState& st, const long double& rx, const long double& ry, std::int32_t first,
+                   long double& maximum, long double& tx, long double& ty);
+void find_far_pair(FarState& st);
 
 // circle_decision.cpp
-void three_point_circle();
-void decide_and_write_circle();
+void three_point_circle(FarState& st);
+std::string decide_circle(FarState& st);  // passes 5 to 7; the circle file's text
 
 // number_text.cpp
 std::string number_text(long double value);
+
+// core.cpp: one run from the point file's bytes to the circle file's text or an error.
+common::RunOutcome run_farcircle(common::ByteSource& input);

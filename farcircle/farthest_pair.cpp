@@ -5,36 +5,22 @@
 
 #include "farcircle.h"
 
-int32_t num = 0;
-std::vector<int32_t> x, y;
-long double amax = 0;
-long double xmax3 = 0, ymax3 = 0;
-long double xmax = 0, ymax = 0;
-long double xmax1 = 0, ymax1 = 0;
-long double xmax2 = 0, ymax2 = 0;
-long double xsr = 0, ysr = 0;
-long double w = 0;
-long double t13 = 0, t23 = 0, R = 0;
-
-void read_points() {
-  open_point_file(point_file_name);
-  if (!read_integer(num)) throw RunError{point_file_name, current_line(), "the file holds no point count"};
-  if (num < 1)
-    throw RunError{point_file_name, current_line(),
-                   "the count is " + std::to_string(num) + "; at least one point is needed"};
+void read_points(FarState& st, common::ByteSource& input) {
+  PointReader reader(input);
+  const auto fail = [&](const std::string& what) { throw file_error(point_file_name, reader.token_line, what); };
+  if (!reader.read_integer(st.num)) fail("the file ends before the point count");
+  if (st.num < 1) fail("the point count is " + std::to_string(st.num) + "; at least one point is needed");
   // Grow with the points actually present: a huge count alone must not reserve memory.
-  const int32_t expected_room = num < (1 << 20) ? num : (1 << 20);
-  x.reserve(expected_room);
-  y.reserve(expected_room);
-  for (int32_t i = 0; i < num; ++i) {
-    int32_t xi = 0, yi = 0;
-    if (!read_integer(xi) || !read_integer(yi))
-      throw RunError{point_file_name, current_line(),
-                     "the file ends after " + std::to_string(i) + " of " + std::to_string(num) + " points"};
-    x.push_back(xi);
-    y.push_back(yi);
+  const std::int32_t expected_room = st.num < (1 << 20) ? st.num : (1 << 20);
+  st.x.reserve(expected_room);
+  st.y.reserve(expected_room);
+  for (std::int32_t i = 0; i < st.num; ++i) {
+    std::int32_t xi = 0, yi = 0;
+    if (!reader.read_integer(xi) || !reader.read_integer(yi))
+      fail("the file ends after " + std::to_string(i) + " of " + std::to_string(st.num) + " points");
+    st.x.push_back(xi);
+    st.y.push_back(yi);
   }
-  close_point_file();
 }
 
 // Each difference goes through a double, the squares and their sum are formed
@@ -50,24 +36,24 @@ long double distance(long double px, long double py, long double qx, long double
 
 // The reference is taken by reference and read at every step: pass 2 measures
 // from its own destination, which moves with each replacement.
-void farthest_pass(const long double& rx, const long double& ry, int32_t first, long double& maximum,
-                   long double& tx, long double& ty) {
-  for (int32_t j = first; j < num; ++j) {
-    const long double a = distance(rx, ry, x[j], y[j]);
+void farthest_pass(const FarState& st, const long double& rx, const long double& ry, std::int32_t first,
+                   long double& maximum, long double& tx, long double& ty) {
+  for (std::int32_t j = first; j < st.num; ++j) {
+    const long double a = distance(rx, ry, st.x[j], st.y[j]);
     if (!(maximum > a)) {  // an equal distance replaces too: the last in file order wins
       maximum = a;
-      tx = x[j];
-      ty = y[j];
+      tx = st.x[j];
+      ty = st.y[j];
     }
   }
 }
 
-void find_far_pair() {
-  const long double x0 = x[0], y0 = y[0];
-  farthest_pass(x0, y0, 1, amax, xmax3, ymax3);
-  farthest_pass(xmax3, ymax3, 0, amax, xmax3, ymax3);
-  farthest_pass(xmax3, ymax3, 0, amax, xmax, ymax);
-  farthest_pass(xmax, ymax, 0, amax, xmax1, ymax1);
-  xsr = (xmax + xmax1) / 2;
-  ysr = (ymax + ymax1) / 2;
+void find_far_pair(FarState& st) {
+  const long double x0 = st.x[0], y0 = st.y[0];
+  farthest_pass(st, x0, y0, 1, st.amax, st.xmax3, st.ymax3);
+  farthest_pass(st, st.xmax3, st.ymax3, 0, st.amax, st.xmax3, st.ymax3);
+  farthest_pass(st, st.xmax3, st.ymax3, 0, st.amax, st.xmax, st.ymax);
+  farthest_pass(st, st.xmax, st.ymax, 0, st.amax, st.xmax1, st.ymax1);
+  st.xsr = (st.xmax + st.xmax1) / 2;
+  st.ysr = (st.ymax + st.ymax1) / 2;
 }

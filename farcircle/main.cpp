@@ -1,21 +1,37 @@
-#include <cstdio>
-#include <new>
+// The edge of farcircle: opens the point file, runs the core, writes the
+// circle file or prints the error, and gives the exit status.
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "circle_file.h"
 #include "farcircle.h"
 
-int main() {
-  try {
-    read_points();
-    find_far_pair();
-    decide_and_write_circle();
-    return 0;
-  } catch (const RunError& error) {
-    if (error.line > 0)
-      std::fprintf(stderr, "farcircle: %s: line %d: %s\n", error.file.c_str(), error.line, error.what.c_str());
-    else
-      std::fprintf(stderr, "farcircle: %s: %s\n", error.file.c_str(), error.what.c_str());
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "farcircle: %s: not enough memory for the points\n", point_file_name);
-  }
+namespace {
+
+int fail(const char* file, const char* doing, int error) {
+  common::print_error(program_name, file_error(file, 0, std::string(doing) + ": " + std::strerror(error)));
   return 1;
+}
+
+}  // namespace
+
+int main() {
+  const int point_file = ::open(point_file_name, O_RDONLY);
+  if (point_file < 0) return fail(point_file_name, "cannot open", errno);
+  common::FileByteSource source(point_file);
+  const common::RunOutcome outcome = run_farcircle(source);
+  ::close(point_file);
+  if (outcome.error) {
+    common::print_error(program_name, *outcome.error);
+    return outcome.error->exit_status;
+  }
+
+  const common::WriteOutcome written = common::write_circle_file(circle_file_name, outcome.circle_text);
+  if (!written.ok())
+    return fail(circle_file_name, written.step == common::WriteStep::create ? "cannot create" : "cannot write",
+                written.error);
+  return 0;
 }

@@ -1,51 +1,8 @@
 // Integer tokens: optional sign, then decimal, octal after a leading 0 and a
 // digit 0-7, or hexadecimal after 0x. Line ends are white space like blanks.
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "farcircle.h"
 
 namespace {
-
-constexpr size_t block_size = 1 << 16;
-constexpr int end_of_file = -1;
-constexpr unsigned char ctrl_z = 26;  // ends a text file
-
-int file = -1;
-const char* file_name = "";
-unsigned char block[block_size];
-size_t block_pos = 0;
-size_t block_len = 0;
-bool ended = false;
-int line = 1;
-int token_line = 1;  // where the last token started: end-of-file errors point there
-
-[[noreturn]] void fail(const std::string& what) { throw RunError{file_name, line, what}; }
-
-int peek() {
-  if (ended) return end_of_file;
-  if (block_pos == block_len) {
-    ssize_t got;
-    do got = ::read(file, block, block_size);
-    while (got < 0 && errno == EINTR);
-    if (got < 0) throw RunError{file_name, 0, std::string("cannot read: ") + std::strerror(errno)};
-    block_pos = 0;
-    block_len = static_cast<size_t>(got);
-    if (got == 0) ended = true;
-  }
-  if (ended || block[block_pos] == ctrl_z) {
-    ended = true;
-    return end_of_file;
-  }
-  return block[block_pos];
-}
-
-void advance() {
-  if (block[block_pos] == '\n') ++line;
-  ++block_pos;
-}
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -57,77 +14,55 @@ int digit_value(int c, int base) {
   return value < base ? value : -1;
 }
 
-// The token as the user wrote it, for messages: what was consumed plus the
-// rest of the run of non-blank bytes, shortened and with odd bytes escaped.
-std::string quoted_token(const std::string& consumed) {
-  std::string raw = consumed;
-  for (int c = peek(); c != end_of_file && !is_space(c) && raw.size() < 40; c = peek()) {
-    raw += static_cast<char>(c);
-    advance();
-  }
-  std::string text = "\"";
-  for (unsigned char c : raw) {
-    if (c >= 32 && c < 127 && c != '"' && c != '\\') {
-      text += static_cast<char>(c);
-    } else {
-      static const char hex[] = "0123456789abcdef";
-      text += "\\x";
-      text += hex[c >> 4];
-      text += hex[c & 15];
-    }
-  }
-  return text + (raw.size() >= 40 ? "...\"" : "\"");
-}
-
 }  // namespace
 
-void open_point_file(const char* name) {
-  file_name = name;
-  file = ::open(name, O_RDONLY);
-  if (file < 0) throw RunError{name, 0, std::string("cannot open: ") + std::strerror(errno)};
-  block_pos = block_len = 0;
-  ended = false;
-  line = token_line = 1;
+void PointReader::skip_blanks() {
+  do {
+    const unsigned char* p = blocks.next;
+    for (; p != blocks.end && is_space(*p); ++p)
+      if (*p == '\n') ++blocks.line;
+    blocks.next = p;
+  } while (blocks.next == blocks.end && blocks.refill());
 }
 
-void close_point_file() {
-  ::close(file);
-  file = -1;
+// Only the first bytes are kept: a token of a million digits needs no more.
+void PointReader::take(int c) {
+  if (shown_size_ < shown_.size()) shown_[shown_size_++] = static_cast<char>(c);
+  ++blocks.next;
 }
 
-int current_line() { return token_line; }
+// The message shows the token as the user wrote it: what was read of it and
+// the rest of its run of non-blank bytes.
+void PointReader::fail_token(const char* what) {
+  for (int c = blocks.peek(); c >= 0 && !is_space(c) && shown_size_ < shown_.size(); c = blocks.peek()) take(c);
+  throw file_error(point_file_name, blocks.line, common::quoted_token({shown_.data(), shown_size_}, false) + what);
+}
 
-bool read_integer(int32_t& value) {
-  int c = peek();
-  while (is_space(c)) {
-    advance();
-    c = peek();
-  }
-  if (c == end_of_file) return false;
-  token_line = line;
+bool PointReader::read_integer(std::int32_t& value) {
+  skip_blanks();
+  int c = blocks.peek();
+  if (c < 0) return false;
+  token_line = blocks.line;
+  shown_size_ = 0;
 
-  std::string consumed;
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    consumed += static_cast<char>(c);
-    advance();
-    c = peek();
+    take(c);
+    c = blocks.peek();
   }
-  if (digit_value(c, 10) < 0) fail(quoted_token(consumed) + " is not an integer");
+  if (digit_value(c, 10) < 0) fail_token(" is not an integer");
 
   int base = 10;
   if (c == '0') {
-    consumed += '0';
-    advance();
-    c = peek();
+    take(c);
+    c = blocks.peek();
     if (digit_value(c, 8) >= 0) {
       base = 8;
     } else if (c == 'x' || c == 'X') {
-      consumed += static_cast<char>(c);
-      advance();
-      c = peek();
-      if (digit_value(c, 16) < 0) fail(quoted_token(consumed) + " is not an integer");
+      take(c);
+      c = blocks.peek();
+      if (digit_value(c, 16) < 0) fail_token(" is not an integer");
       base = 16;
     } else {
       value = 0;  // "08" is 0 followed by the token 8
@@ -136,19 +71,16 @@ bool read_integer(int32_t& value) {
   }
 
   // The magnitude may reach 2^31 for a negative value; more does not fit.
-  const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
-  uint64_t magnitude = 0;
-  bool too_large = false;
+  // Once past the limit it stops growing, however many digits follow.
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  std::uint64_t magnitude = 0;
   for (int digit = digit_value(c, base); digit >= 0; digit = digit_value(c, base)) {
-    consumed += static_cast<char>(c);
-    if (!too_large) {
-      magnitude = magnitude * base + digit;
-      too_large = magnitude > limit;
-    }
-    advance();
-    c = peek();
+    if (magnitude <= limit) magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+    take(c);
+    c = blocks.peek();
   }
-  if (too_large) fail(quoted_token(consumed) + " does not fit in 32 bits");
-  value = static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+  if (magnitude > limit) fail_token(" does not fit in 32 bits");
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                             : static_cast<std::int64_t>(magnitude));
   return true;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(NumberText, Table) {
+TEST(FarcircleNumberText, Table) {
   const struct {
     long double value;
     const char* text;
@@ -69,7 +69,7 @@ std::string reference_text(long double value) {
   return value < 0 ? "-" + magnitude : magnitude;
 }
 
-TEST(NumberText, MatchesExactDecimalExpansion) {
+TEST(FarcircleNumberText, MatchesExactDecimalExpansion) {
   std::mt19937_64 random(20261220);
   for (int k = 0; k < 200000; ++k) {
     long double value;

@@ -1,35 +1,30 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <cstdint>
 
 #include "farcircle.h"
 
 namespace {
 
-// Every token of `text` read as far as it goes; an error ends the list with "error: ...".
-std::vector<std::string> tokens_of(const std::string& text) {
-  char path[] = "/tmp/farcircle-reader-XXXXXX";
-  const int fd = mkstemp(path);
-  std::ofstream(path, std::ios::binary) << text;
-  close(fd);
-  std::vector<std::string> seen;
-  open_point_file(path);
+using Tokens = std::vector<std::string>;
+
+// Every token of `text` read as far as it goes, the bytes arriving `piece` at a
+// time; an error ends the list with "error: ...".
+Tokens tokens_of(const std::string& text, std::size_t piece = SIZE_MAX) {
+  common::MemoryByteSource source(text, piece);
+  PointReader reader(source);
+  Tokens seen;
   try {
-    int32_t value = 0;
-    while (read_integer(value)) seen.push_back(std::to_string(value));
-  } catch (const RunError& error) {
+    std::int32_t value = 0;
+    while (reader.read_integer(value)) seen.push_back(std::to_string(value));
+  } catch (const common::RunError& error) {
     seen.push_back("error: line " + std::to_string(error.line) + ": " + error.what);
   }
-  close_point_file();
-  unlink(path);
   return seen;
 }
 
-using Tokens = std::vector<std::string>;
-
-TEST(Reader, TokenRules) {
+TEST(FarcircleReader, TokenRules) {
+  const std::string forty_digits(40, '7'), forty_letters(40, 'y');
   const struct {
     std::string text;
     Tokens expected;
@@ -39,6 +34,7 @@ TEST(Reader, TokenRules) {
       {"0x1f 0XFF -0x10 0x7fffffff", {"31", "255", "-16", "2147483647"}},
       {"08", {"0", "8"}},
       {"019", {"1", "9"}},
+      {"-0 +0x0 -00", {"0", "0", "0"}},
       {"12abc", {"12", "error: line 1: \"abc\" is not an integer"}},
       {"1.5", {"1", "error: line 1: \".5\" is not an integer"}},
       {"1\n2\n  .5 7", {"1", "2", "error: line 3: \".5\" is not an integer"}},
@@ -46,28 +42,56 @@ TEST(Reader, TokenRules) {
       {"+", {"error: line 1: \"+\" is not an integer"}},
       {"0x", {"error: line 1: \"0x\" is not an integer"}},
       {"0xg1", {"error: line 1: \"0xg1\" is not an integer"}},
+      {"0x\x1a" "1", {"error: line 1: \"0x\" is not an integer"}},
       {"2147483647 -2147483648", {"2147483647", "-2147483648"}},
       {"2147483648", {"error: line 1: \"2147483648\" does not fit in 32 bits"}},
       {"-2147483649", {"error: line 1: \"-2147483649\" does not fit in 32 bits"}},
       {"0x100000000", {"error: line 1: \"0x100000000\" does not fit in 32 bits"}},
+      {"037777777777", {"error: line 1: \"037777777777\" does not fit in 32 bits"}},
       {"99999999999999999999999", {"error: line 1: \"99999999999999999999999\" does not fit in 32 bits"}},
+      {"99999999999x\"\\ 1", {"error: line 1: \"99999999999x\\x22\\x5c\" does not fit in 32 bits"}},
+      // A token is shown whole up to 40 bytes, then cut with "...".
+      {forty_digits, {"error: line 1: \"" + forty_digits + "\" does not fit in 32 bits"}},
+      {forty_digits + "7", {"error: line 1: \"" + forty_digits + "...\" does not fit in 32 bits"}},
+      {std::string(1000000, '9') + " 1", {"error: line 1: \"" + std::string(40, '9') + "...\" does not fit in 32 bits"}},
+      {forty_letters, {"error: line 1: \"" + forty_letters + "\" is not an integer"}},
+      {forty_letters + "z 1", {"error: line 1: \"" + forty_letters + "...\" is not an integer"}},
+      {"-" + std::string(39, 'q'), {"error: line 1: \"-" + std::string(39, 'q') + "\" is not an integer"}},
+      {"\xff\x80" "1", {"error: line 1: \"\\xff\\x801\" is not an integer"}},
       {"4 5\x1a 6 7", {"4", "5"}},
       {"4\x1a", {"4"}},
       {"", {}},
       {" \n\r\n\t ", {}},
+      {"\v\f1\v", {"1"}},
       {std::string("1 \0 2", 5), {"1", "error: line 1: \"\\x00\" is not an integer"}},
+      {std::string("1 2\0" "3", 5), {"1", "2", "error: line 1: \"\\x003\" is not an integer"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(tokens_of(c.text), c.expected) << c.text;
+  for (const auto& c : cases)
+    for (std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}})
+      EXPECT_EQ(tokens_of(c.text, piece), c.expected) << c.text.substr(0, 60) << " in pieces of " << piece;
 }
 
-TEST(Reader, TokenAcrossBlockBoundary) {
-  // The reader works in 64 KiB blocks; these tokens straddle the first boundary.
-  for (size_t pad : {65530u, 65533u, 65535u, 65536u}) {
+TEST(FarcircleReader, TokenAcrossBlockBoundary) {
+  // Pieces of 64 KiB put the boundaries inside these tokens.
+  for (std::size_t pad : {65530u, 65533u, 65535u, 65536u}) {
     const std::string text = std::string(pad, ' ') + "-123456 0x1F 010\n";
+    EXPECT_EQ(tokens_of(text, 65536), (Tokens{"-123456", "31", "8"})) << pad;
     EXPECT_EQ(tokens_of(text), (Tokens{"-123456", "31", "8"})) << pad;
   }
   const std::string bad = std::string(65534, '\n') + "7.25";
+  EXPECT_EQ(tokens_of(bad, 65536), (Tokens{"7", "error: line 65535: \".25\" is not an integer"}));
   EXPECT_EQ(tokens_of(bad), (Tokens{"7", "error: line 65535: \".25\" is not an integer"}));
+}
+
+TEST(FarcircleReader, LineOfTheLastToken) {
+  common::MemoryByteSource source("5\n\n6 \n\n\n");
+  PointReader reader(source);
+  std::int32_t value = 0;
+  ASSERT_TRUE(reader.read_integer(value));
+  ASSERT_TRUE(reader.read_integer(value));
+  EXPECT_EQ(value, 6);
+  EXPECT_FALSE(reader.read_integer(value));
+  EXPECT_EQ(reader.token_line, 3);
 }
 
 }  // namespace

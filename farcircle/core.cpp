@@ -1,0 +1,21 @@
+// One run of farcircle, from the point file's bytes to the circle file's text
+// or the error that ends the run.
+#include <cstring>
+#include <new>
+
+#include "farcircle.h"
+
+common::RunOutcome run_farcircle(common::ByteSource& input) {
+  try {
+    FarState st;
+    read_points(st, input);
+    find_far_pair(st);
+    return {decide_circle(st), std::nullopt};
+  } catch (const common::RunError& error) {
+    return {"", error};
+  } catch (const common::ReadFailure& failure) {
+    return {"", file_error(point_file_name, 0, std::string("cannot read: ") + std::strerror(failure.error))};
+  } catch (const std::bad_alloc&) {
+    return {"", file_error(point_file_name, 0, "not enough memory for the points")};
+  }
+}
