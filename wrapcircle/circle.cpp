@@ -1,12 +1,8 @@
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cfenv>
 #include <cmath>
+#include <new>
 
 #include "wrapcircle.h"
-
-long double circle_x = 0, circle_y = 0, circle_r = 0;
 
 namespace {
 
@@ -19,20 +15,20 @@ long double squared_distance(const ExtPoint& a, const ExtPoint& b) {
 }
 
 // The radius is measured from the first point, from the centre just computed.
-void set_radius_from(const ExtPoint& a) {
-  const long double dx = circle_x - a.x;
-  const long double dy = circle_y - a.y;
+void set_radius_from(WrapState& st, const ExtPoint& a) {
+  const long double dx = st.circle_x - a.x;
+  const long double dy = st.circle_y - a.y;
   const long double dx2 = dx * dx;
   const long double dy2 = dy * dy;
-  circle_r = std::sqrt(dx2 + dy2);
+  st.circle_r = std::sqrt(dx2 + dy2);
 }
 
-void diameter_circle(const ExtPoint& p, const ExtPoint& q) {
+void diameter_circle(WrapState& st, const ExtPoint& p, const ExtPoint& q) {
   const long double sum_x = p.x + q.x;
   const long double sum_y = p.y + q.y;
-  circle_x = sum_x / 2;
-  circle_y = sum_y / 2;
-  set_radius_from(p);
+  st.circle_x = sum_x / 2;
+  st.circle_y = sum_y / 2;
+  set_radius_from(st, p);
 }
 
 }  // namespace
@@ -52,7 +48,7 @@ long double cos_at(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
 
 // Cramer's rule on the two perpendicular bisectors a1 X + b1 Y = -e1 and
 // a2 X + b2 Y = -e2, with e1, e2 from factored differences of squares.
-void circumcircle(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
+void circumcircle(WrapState& st, const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
   const long double a1 = a.x - b.x;
   const long double b1 = a.y - b.y;
   const long double e1_x = (b.x - a.x) * (a.x + b.x);
@@ -68,31 +64,30 @@ void circumcircle(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
   const long double den = den_1 - den_2;
   const long double x_1 = e2 * b1;
   const long double x_2 = e1 * b2;
-  circle_x = (x_1 - x_2) / den;
+  st.circle_x = (x_1 - x_2) / den;
   const long double y_1 = a2 * e1;
   const long double y_2 = a1 * e2;
-  circle_y = (y_1 - y_2) / den;
-  set_radius_from(a);
+  st.circle_y = (y_1 - y_2) / den;
+  set_radius_from(st, a);
 }
 
-void find_circle() {
-  ExtPoint p = points[hull[1]];
-  if (hull_count == 1) {
+void find_circle(WrapState& st) {
+  ExtPoint p = st.points[st.hull[1]];
+  if (st.hull_count == 1) {
     // One distinct point: the point itself, radius 0.
-    circle_x = p.x;
-    circle_y = p.y;
-    circle_r = 0;
-    write_circle();
+    st.circle_x = p.x;
+    st.circle_y = p.y;
+    st.circle_r = 0;
     return;
   }
-  ExtPoint q = points[hull[2]];
+  ExtPoint q = st.points[st.hull[2]];
   for (;;) {
     // The hull point that sees P and Q under the smallest angle; the first
     // in list order among equals.
     long double max_cos = -1;
     ExtPoint r{0, 0};
-    for (int32_t k = 1; k <= hull_count; ++k) {
-      const ExtPoint& h = points[hull[k]];
+    for (std::int32_t k = 1; k <= st.hull_count; ++k) {
+      const ExtPoint& h = st.points[st.hull[k]];
       if (same_point(h, p) || same_point(h, q)) continue;
       const long double c = cos_at(p, h, q);
       if (c > max_cos) {
@@ -102,14 +97,14 @@ void find_circle() {
     }
     check_arithmetic();
     if (max_cos <= 0) {
-      diameter_circle(p, q);
+      diameter_circle(st, p, q);
       break;
     }
     const long double cos_p = cos_at(r, p, q);
     const long double cos_q = cos_at(p, q, r);
     check_arithmetic();
     if (cos_p > 0 && cos_q > 0) {
-      circumcircle(p, q, r);
+      circumcircle(st, p, q, r);
       break;
     }
     // Drop the vertex whose angle is not acute; a right angle counts as not acute.
@@ -119,20 +114,26 @@ void find_circle() {
       q = r;
   }
   check_arithmetic();
-  write_circle();
 }
 
-void write_circle() {
-  const std::string line =
-      number_text(circle_x) + " " + number_text(circle_y) + " " + number_text(circle_r) + "\r\n";
-  const int output = open(circle_file_name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (output < 0) stop_on_io_error(circle_file_name, 0, io_error_code(errno, true));
-  size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t done = write(output, line.data() + written, line.size() - written);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) stop_on_io_error(circle_file_name, 0, io_error_code(done < 0 ? errno : ENOSPC, true));
-    written += static_cast<size_t>(done);
+std::string write_circle(const WrapState& st) {
+  return number_text(st.circle_x) + " " + number_text(st.circle_y) + " " + number_text(st.circle_r) + "\r\n";
+}
+
+common::RunOutcome run_wrapcircle(common::ByteSource& input) {
+  // The flags are this run's own, whatever an earlier run in this process left.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  common::RunOutcome outcome;
+  try {
+    WrapState st;
+    read_points(st, input);
+    wrap_hull(st);
+    find_circle(st);
+    outcome.circle_text = write_circle(st);
+  } catch (const common::RunError& error) {
+    outcome.error = error;
+  } catch (const std::bad_alloc&) {
+    outcome.error = run_time_error(203, "Out of memory.");
   }
-  if (close(output) != 0) stop_on_io_error(circle_file_name, 0, io_error_code(errno, true));
+  return outcome;
 }

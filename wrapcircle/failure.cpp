@@ -1,22 +1,25 @@
 #include <cerrno>
 #include <cfenv>
-#include <cstdio>
-#include <cstdlib>
 
 #include "wrapcircle.h"
 
-void stop(const std::string& where, const std::string& text) {
-  const std::string message = "wrapcircle: " + where + "\n" + text + "\n";
-  std::fwrite(message.data(), 1, message.size(), stdout);
-  std::fflush(stdout);
-  std::exit(1);
+common::RunError failure(const char* file, std::int64_t line, const std::string& what, const std::string& text) {
+  common::RunError error;
+  error.file = file;
+  error.line = line;
+  error.what = what;
+  error.detail = text;
+  error.exit_status = 1;
+  error.stream = common::Stream::standard_output;
+  return error;
 }
 
-void stop_on_io_error(const char* file, int line, int code) {
-  std::string where = file;
-  if (line > 0) where += ": line " + std::to_string(line);
-  where += ": I/O error " + std::to_string(code);
-  stop(where, io_error_text(code) + ".");
+common::RunError io_error(const char* file, std::int64_t line, int code) {
+  return failure(file, line, "I/O error " + std::to_string(code), io_error_text(code) + ".");
+}
+
+common::RunError run_time_error(int code, const char* text) {
+  return failure(point_file_name, 0, "run-time error " + std::to_string(code), text);
 }
 
 int io_error_code(int error_number, bool writing) {
@@ -72,8 +75,7 @@ std::string io_error_text(int code) {
 void check_arithmetic() {
   const int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
   if (raised == 0) return;
-  const std::string where = std::string(point_file_name) + ": run-time error ";
-  if (raised & FE_OVERFLOW) stop(where + "205", "Floating point overflow.");
-  if (raised & FE_DIVBYZERO) stop(where + "200", "Floating point division by zero.");
-  stop(where + "207", "Invalid floating point operation.");
+  if (raised & FE_OVERFLOW) throw run_time_error(205, "Floating point overflow.");
+  if (raised & FE_DIVBYZERO) throw run_time_error(200, "Floating point division by zero.");
+  throw run_time_error(207, "Invalid floating point operation.");
 }

@@ -1,10 +1,9 @@
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
+#include "self_check.h"
 #include "wrapcircle.h"
-
-std::vector<int32_t> hull;
-int32_t hull_count = 0;
 
 namespace {
 
@@ -20,18 +19,18 @@ long double distance_between(const ExtPoint& c, const ExtPoint& p) {
 // points on or above (up) or on or below (down) the current row and takes the
 // direction of greatest cosine against the chain's fixed axis; ties go to the
 // last point in file order.
-void walk_chain(ExtPoint& current, const ExtPoint& target, int32_t default_index, bool up) {
+void walk_chain(WrapState& st, ExtPoint& current, const ExtPoint& target, std::int32_t default_index, bool up) {
   // Positions equal to a vertex this chain stood on are never taken again: the
   // step depends only on the vertex, so stepping back would loop for ever.
-  std::vector<char> stood_on(static_cast<size_t>(point_count) + 1, 0);
+  std::vector<char> stood_on(static_cast<std::size_t>(st.point_count) + 1, 0);
   long double prev_cos = -1;
   bool first_step = true;
   while (!same_point(current, target)) {
     long double best_cos = -1;
-    int32_t best_index = default_index;
+    std::int32_t best_index = default_index;
     bool found = false;
-    for (int32_t j = 1; j <= point_count; ++j) {
-      const ExtPoint& p = points[j];
+    for (std::int32_t j = 1; j <= st.point_count; ++j) {
+      const ExtPoint& p = st.points[j];
       if (stood_on[j]) continue;
       if (same_point(p, current)) {
         stood_on[j] = 1;
@@ -48,18 +47,18 @@ void walk_chain(ExtPoint& current, const ExtPoint& target, int32_t default_index
     check_arithmetic();
     // The target is always a candidate; only a length that underflowed below
     // its own x difference can leave every cosine under -1.
-    if (!found) stop(std::string(point_file_name) + ": run-time error 206", "Floating point underflow.");
+    if (!found) throw run_time_error(206, "Floating point underflow.");
     // A step in the same direction as the one before replaces the vertex in
     // between; the first step of a chain always adds one.
     if (first_step || best_cos != prev_cos) {
-      hull.push_back(best_index);
-      ++hull_count;
+      st.hull.push_back(best_index);
+      ++st.hull_count;
     } else {
-      hull[hull_count] = best_index;
+      st.hull[st.hull_count] = best_index;
     }
     first_step = false;
     prev_cos = best_cos;
-    current = points[best_index];
+    current = st.points[best_index];
   }
 }
 
@@ -75,12 +74,53 @@ long double down_cosine(const ExtPoint& c, const ExtPoint& p) {
   return back / distance_between(c, p);
 }
 
-void wrap_hull() {
+void wrap_hull(WrapState& st) {
+  // Reading can raise flags on the way to a finite value (digits accumulated
+  // past the range before the exact conversion takes over); only the
+  // arithmetic of the wrap and the iteration counts as a fault.
   std::feclearexcept(FE_ALL_EXCEPT);
-  hull.assign(2, 0);  // entry 0 unused
-  hull[1] = lowest_index;
-  hull_count = 1;
-  ExtPoint current = lowest;
-  walk_chain(current, highest, lowest_index, true);
-  walk_chain(current, lowest, highest_index, false);
+  st.hull.assign(2, 0);  // entry 0 unused
+  st.hull[1] = st.lowest_index;
+  st.hull_count = 1;
+  ExtPoint current = st.lowest;
+  walk_chain(st, current, st.highest, st.lowest_index, true);
+  walk_chain(st, current, st.lowest, st.highest_index, false);
+  SELF_CHECK(hull_holds_every_point(st));
+}
+
+// Every point lies on the inner side of every edge of the list, up to the
+// rounding that the wrap accepts by design: it takes the greatest rounded
+// cosine, and near the axes (cosines near 1 or -1) a cosine rounded to 64 bits
+// tells directions apart only to about 2^-31 radians, so on nearly horizontal
+// rows and nearly collinear points the chosen edge can pass a point by up to
+// about 2^-29 of the coordinate scale. The tolerance, 2^-22 of the scale,
+// covers that with room to spare while a missed corner stays far outside it.
+// Where a square underflowed, a cosine kept fewer bits than that and the
+// check says nothing.
+bool hull_holds_every_point(const WrapState& st) {
+  if (st.hull_count < 2 || std::fetestexcept(FE_UNDERFLOW)) return true;
+  long double scale = 0;
+  for (std::int32_t i = 1; i <= st.point_count; ++i)
+    scale = std::max({scale, std::fabs(st.points[i].x), std::fabs(st.points[i].y)});
+  if (scale == 0) return true;
+  // Coordinates divided by a power of two near the scale: exact, and the
+  // products below can neither overflow nor underflow.
+  const int shift = -std::ilogb(scale) - 1;
+  auto scaled = [&](std::int32_t position) {
+    const ExtPoint& p = st.points[position];
+    return ExtPoint{std::ldexp(p.x, shift), std::ldexp(p.y, shift)};
+  };
+  const long double tolerance = 0x1p-22L;
+  for (std::int32_t k = 1; k < st.hull_count; ++k) {
+    const ExtPoint a = scaled(st.hull[k]);
+    const ExtPoint b = scaled(st.hull[k + 1]);
+    const long double edge_x = b.x - a.x, edge_y = b.y - a.y;
+    const long double length = std::hypot(edge_x, edge_y);
+    for (std::int32_t i = 1; i <= st.point_count; ++i) {
+      const ExtPoint p = scaled(i);
+      const long double cross = edge_x * (p.y - a.y) - edge_y * (p.x - a.x);
+      if (cross < -tolerance * length) return false;
+    }
+  }
+  return true;
 }

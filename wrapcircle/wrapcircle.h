@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "byte_source.h"
+#include "run_error.h"
+
 static_assert(std::numeric_limits<long double>::digits == 64,
               "wrapcircle computes in the x87 80-bit extended format");
 
+inline constexpr const char* program_name = "wrapcircle";
 inline constexpr const char* point_file_name = "CIRCLE.INP";
 inline constexpr const char* circle_file_name = "CIRCLE.OUT";
 
@@ -27,62 +31,85 @@ constexpr long double power_of_ten(int k) {
 
 inline bool same_point(const ExtPoint& a, const ExtPoint& b) { return a.x == b.x && a.y == b.y; }
 
-// Program state. Lists are indexed from 1 (entry 0 is unused), so positions
-// are file order counted from 1.
-extern std::vector<ExtPoint> points;
-extern int32_t point_count;
-extern ExtPoint lowest, highest;
-extern int32_t lowest_index, highest_index;
-extern std::vector<int32_t> hull;
-extern int32_t hull_count;
-extern long double circle_x, circle_y, circle_r;
+// The state of one run, made afresh for each. Lists are indexed from 1
+// (entry 0 is unused), so positions are file order counted from 1.
+struct WrapState {
+  std::vector<ExtPoint> points;
+  std::int32_t point_count = 0;
+  ExtPoint lowest{0, 0}, highest{0, 0};
+  std::int32_t lowest_index = 0, highest_index = 0;
+  std::vector<std::int32_t> hull;
+  std::int32_t hull_count = 0;
+  long double circle_x = 0, circle_y = 0, circle_r = 0;
+};
 
-// failure.cpp: every failure prints two lines on standard output and ends the
-// run with exit status 1: "wrapcircle: FILE[: line N]: WHAT", then the text.
-[[noreturn]] void stop(const std::string& where, const std::string& text);
-[[noreturn]] void stop_on_io_error(const char* file, int line, int code);  // line 0: none
+// The whole run: the text of the circle file, or the error that ended it.
+common::RunOutcome run_wrapcircle(common::ByteSource& input);
+
+// failure.cpp: every failure is a message of two lines on standard output
+// and exit status 1: "wrapcircle: FILE[: line N]: WHAT", then the text. The
+// routines below throw it as a common::RunError; run_wrapcircle returns it.
+// Line 0: the message names no line.
+common::RunError failure(const char* file, std::int64_t line, const std::string& what, const std::string& text);
+common::RunError io_error(const char* file, std::int64_t line, int code);
+common::RunError run_time_error(int code, const char* text);
 int io_error_code(int error_number, bool writing);  // errno -> the program's I/O error code
 std::string io_error_text(int code);                // "Invalid numeric input" ...
-void check_arithmetic();  // stops on an overflow, a zero divide or an invalid operation
+void check_arithmetic();  // throws on an overflow, a zero divide or an invalid operation
 
 // reader.cpp: tokens are scanned byte by byte, so a token of any length costs
 // no memory beyond a bounded digit buffer.
+enum class CountState { start, after_sign, digits, malformed };
+
 struct CountScan {
-  int state = 0;  // 0 start, 1 after the sign, 2 in the digits, 3 malformed
+  CountState state = CountState::start;
   bool negative = false;
-  int64_t magnitude = 0;  // saturates just above the 32-bit range
+  std::int64_t magnitude = 0;  // saturates just above the 32-bit range
 };
 void scan_count_byte(CountScan& scan, unsigned char byte);
-bool finish_count(const CountScan& scan, int32_t& value);  // false: malformed
+bool finish_count(const CountScan& scan, std::int32_t& value);  // false: malformed
+
+enum class RealState {
+  start,
+  after_sign,
+  integer_digits,
+  bare_point,  // a point with no digit before it
+  fraction,    // after the point, with a digit before it or after it
+  after_e,
+  exponent_sign,
+  exponent_digits,
+  malformed,
+};
 
 struct RealScan {
-  int state = 0;  // see scan_real_byte
+  RealState state = RealState::start;
   bool negative = false;
-  long double value = 0;        // all digits, the point ignored, as value * 10 + digit
-  int64_t fraction_digits = 0;  // digits after the point
+  long double value = 0;             // all digits, the point ignored, as value * 10 + digit
+  std::int64_t fraction_digits = 0;  // digits after the point
   bool exponent_negative = false;
-  int64_t exponent = 0;         // saturates
-  std::string significant;      // digits from the first non-zero one, at most a bounded number
-  int64_t significant_count = 0;  // all of them, kept or not
-  bool dropped_non_zero = false;  // a non-zero digit beyond the kept ones
+  std::int64_t exponent = 0;         // saturates
+  std::string significant;           // digits from the first non-zero one, at most a bounded number
+  std::int64_t significant_count = 0;  // all of them, kept or not
+  bool dropped_non_zero = false;       // a non-zero digit beyond the kept ones
 };
 void scan_real_byte(RealScan& scan, unsigned char byte);
 bool finish_real(const RealScan& scan, long double& value);  // false: malformed or beyond range
 
-bool parse_count(const std::string& token, int32_t& value);
+bool parse_count(const std::string& token, std::int32_t& value);
 bool parse_real(const std::string& token, long double& value);
-void read_points();
+void read_points(WrapState& st, common::ByteSource& input);
 
 // hull.cpp
 long double up_cosine(const ExtPoint& c, const ExtPoint& p);
 long double down_cosine(const ExtPoint& c, const ExtPoint& p);
-void wrap_hull();
+void wrap_hull(WrapState& st);
+bool hull_holds_every_point(const WrapState& st);  // the self-check after the wrap
 
 // circle.cpp
 long double cos_at(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c);
-void circumcircle(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c);
-void find_circle();
-void write_circle();
+void circumcircle(WrapState& st, const ExtPoint& a, const ExtPoint& b, const ExtPoint& c);
+void find_circle(WrapState& st);
+std::string write_circle(const WrapState& st);  // the circle file's text; main writes it
 
 // number_text.cpp: three decimals, halves away from zero, "-" on the sign bit.
 std::string number_text(long double value);

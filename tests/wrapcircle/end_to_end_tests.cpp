@@ -1,9 +1,16 @@
+// Whole point files through the core, bytes in and the whole circle file or
+// message out. Every case also runs with its bytes handed out in small
+// pieces, so that block boundaries fall inside tokens and between CR and LF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
-#include "run_in_dir.h"
+#include "point_files.h"
 
 namespace {
 
@@ -12,20 +19,28 @@ constexpr const char* no_file = nullptr;
 struct Case {
   const char* name;
   std::string input;
-  const char* circle;        // the whole circle file; no_file when none may be left
-  std::string message = "";  // the whole standard output
+  const char* circle;        // the whole circle file; no_file when the run must fail
+  std::string message = "";  // the whole message
 };
 
-void check(const Case& c, const RunResult& run) {
-  SCOPED_TRACE(c.name);
-  EXPECT_EQ(run.exit_status, c.message.empty() ? 0 : 1);
-  EXPECT_EQ(run.out, c.message);
-  EXPECT_EQ(run.err, "");
+void check_outcome(const Case& c, const common::RunOutcome& outcome) {
   if (c.circle) {
-    ASSERT_TRUE(run.files.count("CIRCLE.OUT"));
-    EXPECT_EQ(run.files.at("CIRCLE.OUT"), c.circle);
+    ASSERT_FALSE(outcome.error) << outcome.error->message(program_name);
+    EXPECT_EQ(outcome.circle_text, c.circle);
   } else {
-    EXPECT_FALSE(run.files.count("CIRCLE.OUT"));
+    ASSERT_TRUE(outcome.error) << outcome.circle_text;
+    EXPECT_EQ(outcome.error->message(program_name), c.message);
+    EXPECT_EQ(outcome.error->exit_status, 1);
+    EXPECT_EQ(outcome.error->stream, common::Stream::standard_output);
+    EXPECT_EQ(outcome.circle_text, "");
+  }
+}
+
+void check(const Case& c) {
+  SCOPED_TRACE(c.name);
+  for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+    SCOPED_TRACE("piece " + std::to_string(piece));
+    check_outcome(c, run_bytes(c.input, piece));
   }
 }
 
@@ -69,13 +84,13 @@ TEST(WrapcircleEndToEnd, Circles) {
       {"large value with a fraction", "1\r\n100000000000000.0625 -100000000000000.0625\r\n",
        "100000000000000.063 -100000000000000.063 0.000\r\n"},
   };
-  for (const auto& c : cases) check(c, run_with_file(WRAPCIRCLE_BIN, "CIRCLE.INP", c.input));
+  for (const auto& c : cases) check(c);
 }
 
 TEST(WrapcircleEndToEnd, PowersBeyond27AreCorrectlyRounded) {
   char expected[200];
   std::snprintf(expected, sizeof expected, "%.3Lf 0.000 0.000\r\n", std::strtold("1e40", nullptr));
-  check({"1e40", "1\r\n1e40 0\r\n", expected}, run_with_file(WRAPCIRCLE_BIN, "CIRCLE.INP", "1\r\n1e40 0\r\n"));
+  check({"1e40", "1\r\n1e40 0\r\n", expected});
 }
 
 TEST(WrapcircleEndToEnd, InputFailures) {
@@ -99,7 +114,7 @@ TEST(WrapcircleEndToEnd, InputFailures) {
       {"NUL bytes ends tokens", std::string("1\r\n1\0x 2\r\n", 10), no_file, failure("line 2: I/O error 106", numeric)},
       {"lines counted at lone LFs too", "1\r\n\n\n1 2,5\r\n", no_file, failure("line 4: I/O error 106", numeric)},
   };
-  for (const auto& c : cases) check(c, run_with_file(WRAPCIRCLE_BIN, "CIRCLE.INP", c.input));
+  for (const auto& c : cases) check(c);
 }
 
 // Extreme magnitudes overflow a square or underflow a length to zero: the
@@ -112,56 +127,7 @@ TEST(WrapcircleEndToEnd, ArithmeticFaults) {
       {"length underflows below its x difference", "2\r\n0 0\r\n-1e-2470 1e-2480\r\n", no_file,
        failure("run-time error 206", "Floating point underflow.")},
   };
-  for (const auto& c : cases) check(c, run_with_file(WRAPCIRCLE_BIN, "CIRCLE.INP", c.input));
-}
-
-TEST(WrapcircleEndToEnd, FileFailures) {
-  {
-    RunSetup setup;
-    check({"no point file", "", no_file, "wrapcircle: CIRCLE.INP: I/O error 2\nFile not found.\n"},
-          run_in_dir(WRAPCIRCLE_BIN, setup));
-  }
-  {
-    RunSetup setup;  // the name is matched exactly
-    setup.files["circle.inp"] = "1\r\n1 1\r\n";
-    check({"point file in other case", "", no_file, "wrapcircle: CIRCLE.INP: I/O error 2\nFile not found.\n"},
-          run_in_dir(WRAPCIRCLE_BIN, setup));
-  }
-  {
-    RunSetup setup;
-    setup.dirs = {"CIRCLE.INP"};
-    check({"point file unreadable", "", no_file, "wrapcircle: CIRCLE.INP: line 1: I/O error 5\nFile access denied.\n"},
-          run_in_dir(WRAPCIRCLE_BIN, setup));
-  }
-  {
-    RunSetup setup;
-    setup.files["CIRCLE.INP"] = "2\r\n0 0\r\n";
-    setup.files["CIRCLE.OUT"] = "old circle";
-    const RunResult run = run_in_dir(WRAPCIRCLE_BIN, setup);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.files.at("CIRCLE.OUT"), "old circle");
-  }
-  {
-    RunSetup setup;
-    setup.files["CIRCLE.INP"] = "1\r\n1 1\r\n";
-    setup.dirs = {"CIRCLE.OUT"};
-    check({"circle file cannot be created", "", no_file, "wrapcircle: CIRCLE.OUT: I/O error 5\nFile access denied.\n"},
-          run_in_dir(WRAPCIRCLE_BIN, setup));
-  }
-  {
-    RunSetup setup;
-    setup.files["CIRCLE.INP"] = "1\r\n1 1\r\n";
-    setup.links["CIRCLE.OUT"] = "/dev/full";
-    check({"circle file cannot be written", "", no_file, "wrapcircle: CIRCLE.OUT: I/O error 101\nDisk full.\n"},
-          run_in_dir(WRAPCIRCLE_BIN, setup));
-  }
-  {
-    RunSetup setup;  // replaced, arguments ignored
-    setup.files["CIRCLE.INP"] = "2\r\n0 0\r\n3 4\r\n";
-    setup.files["CIRCLE.OUT"] = "a much longer old circle file\r\n";
-    setup.args = {"-h", "other.inp"};
-    check({"existing circle file replaced", "", "1.500 2.000 2.500\r\n"}, run_in_dir(WRAPCIRCLE_BIN, setup));
-  }
+  for (const auto& c : cases) check(c);
 }
 
 // No fixed capacity: the count may pass 500,000.
@@ -169,7 +135,84 @@ TEST(WrapcircleEndToEnd, MoreThanFiveHundredThousandPoints) {
   std::string input = "500002\r\n";
   for (int i = 0; i < 500000; ++i) input += "1 1\r\n";
   input += "3 1\r\n-1 1\r\n";
-  check({"500,002 points", input, "1.000 1.000 2.000\r\n"}, run_with_file(WRAPCIRCLE_BIN, "CIRCLE.INP", input));
+  check_outcome({"500,002 points", input, "1.000 1.000 2.000\r\n"}, run_bytes(input));
+}
+
+// The bytes of `good`, then a read that fails with `error`.
+class FailingSource final : public common::ByteSource {
+ public:
+  FailingSource(std::string good, int error) : good_(std::move(good)), error_(error) {}
+  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
+    if (good_.empty()) return {0, error_};
+    const std::size_t size = std::min(capacity, good_.size());
+    std::memcpy(buffer, good_.data(), size);
+    good_.erase(0, size);
+    return {size, 0};
+  }
+
+ private:
+  std::string good_;
+  int error_;
+};
+
+TEST(WrapcircleEndToEnd, ReadFailuresKeepTheirCodes) {
+  const std::pair<int, std::string> cases[] = {
+      {EIO, failure("line 3: I/O error 30", "I/O error 30.")},
+      {EISDIR, failure("line 3: I/O error 5", "File access denied.")},
+  };
+  for (const auto& [error, message] : cases) {
+    FailingSource source("2\r\n0 0\r\n", error);
+    check_outcome({"read failure", "", no_file, message}, run_wrapcircle(source));
+  }
+}
+
+// Nothing of a run outlives it: not the points, not the hull, not the
+// floating-point flags of a faulted run.
+TEST(WrapcircleEndToEnd, RunsTwiceInOneProcess) {
+  const Case runs[] = {
+      {"overflow first", "2\r\n0 0\r\n1e2500 0\r\n", no_file, failure("run-time error 205", "Floating point overflow.")},
+      {"then a square", "4\r\n0 0\r\n2 0\r\n2 2\r\n0 2\r\n", "1.000 1.000 1.414\r\n"},
+      {"then fewer points", "2\r\n1 1\r\n5 1\r\n", "3.000 1.000 2.000\r\n"},
+      {"then an error", "2\r\n0 0\r\n3 4x\r\n", no_file, failure("line 3: I/O error 106", "Invalid numeric input.")},
+      {"then a triangle", "3\r\n0 0\r\n4 0\r\n2 3\r\n", "2.000 0.833 2.167\r\n"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    check_outcome(run, run_bytes(run.input));
+  }
+}
+
+// The count, then `blank_lines` LF bytes, then a bad token: all from memory.
+class BlankLinesSource final : public common::ByteSource {
+ public:
+  explicit BlankLinesSource(std::uint64_t blank_lines) : blank_left_(blank_lines) {}
+  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
+    if (!head_.empty()) return take(head_, buffer, capacity);
+    if (blank_left_ > 0) {
+      const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, blank_left_));
+      std::memset(buffer, '\n', size);
+      blank_left_ -= size;
+      return {size, 0};
+    }
+    return take(tail_, buffer, capacity);
+  }
+
+ private:
+  static common::Chunk take(std::string& text, unsigned char* buffer, std::size_t capacity) {
+    const std::size_t size = std::min(capacity, text.size());
+    std::memcpy(buffer, text.data(), size);
+    text.erase(0, size);
+    return {size, 0};
+  }
+  std::string head_ = "1\r\n";
+  std::uint64_t blank_left_;
+  std::string tail_ = "1,5 2\r\n";
+};
+
+TEST(WrapcircleEndToEnd, LineNumbersBeyondThirtyTwoBits) {
+  BlankLinesSource source((std::uint64_t{1} << 31) + 16);  // the token stands on line 2 + that
+  check_outcome({"2^31 + 16 blank lines", "", no_file, failure("line 2147483666: I/O error 106", "Invalid numeric input.")},
+                run_wrapcircle(source));
 }
 
 }  // namespace

@@ -7,10 +7,12 @@ namespace {
 struct HullCase {
   const char* name;
   std::string file;
-  std::vector<int32_t> hull;  // entries 1 to hull_count
+  std::vector<std::int32_t> hull;  // entries 1 to hull_count
 };
 
-std::vector<int32_t> hull_entries() { return std::vector<int32_t>(hull.begin() + 1, hull.begin() + 1 + hull_count); }
+std::vector<std::int32_t> hull_entries(const WrapState& st) {
+  return std::vector<std::int32_t>(st.hull.begin() + 1, st.hull.begin() + 1 + st.hull_count);
+}
 
 TEST(WrapcircleWrapHull, PositionLists) {
   const HullCase cases[] = {
@@ -35,9 +37,9 @@ TEST(WrapcircleWrapHull, PositionLists) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    load_points(c.file);
-    wrap_hull();
-    EXPECT_EQ(hull_entries(), c.hull);
+    WrapState st = load_points(c.file);
+    wrap_hull(st);
+    EXPECT_EQ(hull_entries(st), c.hull);
   }
 }
 

@@ -1,45 +1,24 @@
-// In-process runs of the reader: the point file is written into a temporary
-// directory that the test process works in.
+// In-process runs of wrapcircle: the point file's bytes come from memory.
 #pragma once
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "wrapcircle.h"
 
-inline void enter_scratch_directory() {
-  static char scratch[] = "/tmp/wrapcircle-test-XXXXXX";
-  static const bool entered = [] {
-    if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return false;
-    std::atexit([] { std::filesystem::remove_all(scratch); });
-    return true;
-  }();
-  if (!entered) std::abort();
+// The state after reading the given point file; a failure is thrown as the
+// common::RunError it would end the run with.
+inline WrapState load_points(const std::string& bytes) {
+  common::MemoryByteSource source(bytes);
+  WrapState st;
+  read_points(st, source);
+  return st;
 }
 
-inline void write_point_file(const std::string& bytes) {
-  enter_scratch_directory();
-  std::ofstream out(point_file_name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string read_circle_file() {
-  std::ifstream in(circle_file_name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Reads the given point file text as the program does.
-inline void load_points(const std::string& bytes) {
-  write_point_file(bytes);
-  read_points();
+// The whole run, the bytes handed out at most `piece` at a time.
+inline common::RunOutcome run_bytes(const std::string& bytes, std::size_t piece = SIZE_MAX) {
+  common::MemoryByteSource source(bytes, piece);
+  return run_wrapcircle(source);
 }
 
 // Bit-for-bit equality, so that the sign of a zero counts.

@@ -29,14 +29,14 @@ TEST(WrapcircleRandomPointSets, WrittenCircleIsTheSmallestEnclosingCircle) {
     std::string file = std::to_string(n) + "\r\n";
     for (int i = 0; i < n; ++i) file += random_coordinate(random, kind) + " " + random_coordinate(random, kind) + "\r\n";
     SCOPED_TRACE(file);
-    load_points(file);
-    wrap_hull();
-    find_circle();
+    const WrapState st = load_points(file);
     std::vector<PlanePoint> set;
-    for (auto p = points.begin() + 1; p != points.end(); ++p) set.push_back({p->x, p->y});
+    for (auto p = st.points.begin() + 1; p != st.points.end(); ++p) set.push_back({p->x, p->y});
 
+    const common::RunOutcome outcome = run_bytes(file);
+    ASSERT_FALSE(outcome.error);
     PlaneCircle written;
-    const std::string line = read_circle_file();
+    const std::string& line = outcome.circle_text;
     ASSERT_EQ(line.substr(line.size() - 2), "\r\n");
     char* end = nullptr;
     written.x = std::strtold(line.c_str(), &end);

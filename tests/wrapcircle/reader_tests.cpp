@@ -109,20 +109,20 @@ TEST(WrapcircleRealToken, Malformed) {
 }
 
 TEST(WrapcircleCountToken, ValuesAndMalformed) {
-  const std::pair<const char*, int32_t> good[] = {
+  const std::pair<const char*, std::int32_t> good[] = {
       {"3", 3}, {"+3", 3}, {"-7", -7}, {"0", 0}, {"-0", 0}, {"2147483647", 2147483647},
       {"-2147483648", INT32_MIN}, {"0000000000000000000000012", 12},
   };
   for (const auto& [token, expected] : good) {
     SCOPED_TRACE(token);
-    int32_t value = 99;
+    std::int32_t value = 99;
     ASSERT_TRUE(parse_count(token, value));
     EXPECT_EQ(value, expected);
   }
   const char* bad[] = {"", "-", "3.0", "3e0", "2147483648", "-2147483649", "3a", "0x3", "99999999999999999999", "+-3", "1,5"};
   for (const char* token : bad) {
     SCOPED_TRACE(token);
-    int32_t value = 99;
+    std::int32_t value = 99;
     EXPECT_FALSE(parse_count(token, value));
   }
 }
@@ -130,7 +130,7 @@ TEST(WrapcircleCountToken, ValuesAndMalformed) {
 struct ExtremesCase {
   const char* name;
   std::string file;
-  int32_t lowest_index, highest_index;
+  std::int32_t lowest_index, highest_index;
 };
 
 TEST(WrapcircleReadPoints, ExtremesAndTheirTies) {
@@ -143,11 +143,13 @@ TEST(WrapcircleReadPoints, ExtremesAndTheirTies) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    load_points(c.file);
-    EXPECT_EQ(lowest_index, c.lowest_index);
-    EXPECT_EQ(highest_index, c.highest_index);
-    EXPECT_TRUE(same_bits(lowest.x, points[c.lowest_index].x) && same_bits(lowest.y, points[c.lowest_index].y));
-    EXPECT_TRUE(same_bits(highest.x, points[c.highest_index].x) && same_bits(highest.y, points[c.highest_index].y));
+    const WrapState st = load_points(c.file);
+    EXPECT_EQ(st.lowest_index, c.lowest_index);
+    EXPECT_EQ(st.highest_index, c.highest_index);
+    EXPECT_TRUE(same_bits(st.lowest.x, st.points[c.lowest_index].x) &&
+                same_bits(st.lowest.y, st.points[c.lowest_index].y));
+    EXPECT_TRUE(same_bits(st.highest.x, st.points[c.highest_index].x) &&
+                same_bits(st.highest.y, st.points[c.highest_index].y));
   }
 }
 
@@ -158,7 +160,7 @@ struct LinesCase {
 };
 
 TEST(WrapcircleReadPoints, TokensAndLines) {
-  const std::string far_token = "2\r\n" + std::string(65536 - 3 - 4, ' ') + "12345.678 -9\r\n1 2\r\n";
+  const std::string far_token = "2\r\n" + std::string(common::default_block_size - 3 - 4, ' ') + "12345.678 -9\r\n1 2\r\n";
   const LinesCase cases[] = {
       {"word after the count", "2 points\r\n1 2\r\n3 4\r\n", {{1, 2}, {3, 4}}},
       {"word after y", "1\r\n5 7 word\r\n", {{5, 7}}},
@@ -174,12 +176,16 @@ TEST(WrapcircleReadPoints, TokensAndLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    load_points(c.file);
-    ASSERT_EQ(point_count, static_cast<int32_t>(c.expected.size()));
-    ASSERT_EQ(points.size(), c.expected.size() + 1);
-    for (size_t i = 0; i < c.expected.size(); ++i) {
-      EXPECT_TRUE(same_bits(points[i + 1].x, c.expected[i].x)) << i;
-      EXPECT_TRUE(same_bits(points[i + 1].y, c.expected[i].y)) << i;
+    for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{3}}) {
+      common::MemoryByteSource source(c.file, piece);
+      WrapState st;
+      read_points(st, source);
+      ASSERT_EQ(st.point_count, static_cast<std::int32_t>(c.expected.size()));
+      ASSERT_EQ(st.points.size(), c.expected.size() + 1);
+      for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_TRUE(same_bits(st.points[i + 1].x, c.expected[i].x)) << i << " piece " << piece;
+        EXPECT_TRUE(same_bits(st.points[i + 1].y, c.expected[i].y)) << i << " piece " << piece;
+      }
     }
   }
 }
