@@ -1,0 +1,11 @@
+// The whole farcircle run on a point file given as bytes. Its circle is a
+// heuristic that may leave points outside, so only the form of the result is checked.
+#include "core_target.h"
+#include "farcircle.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const CoreRules rules{point_file_name, true, "", {'\n'}};
+  check_core_run([](common::ByteSource& input) { return run_farcircle(input); },
+                 std::string_view(reinterpret_cast<const char*>(data), size), rules);
+  return 0;
+}

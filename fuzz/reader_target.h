@@ -1,0 +1,46 @@
+// The body of the reader fuzz targets: a program's own reader takes arbitrary
+// bytes until it ends or fails. Read as one block and in small pieces, it must
+// yield the same tokens and the same error, and an error must name an existing
+// line in printable text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core_target.h"
+
+struct ReaderResult {
+  std::vector<long long> values;
+  std::optional<common::RunError> error;
+};
+
+inline bool operator==(const ReaderResult& a, const ReaderResult& b) {
+  if (a.values != b.values) return false;
+  common::RunOutcome x, y;
+  x.error = a.error;
+  y.error = b.error;
+  return invariants::same_outcome(x, y);
+}
+
+// `read` fills the values from a byte source and throws what the reader throws.
+template <typename Read>
+void check_reader(Read read, std::string_view bytes, invariants::LineRule lines) {
+  auto run = [&](std::size_t piece) {
+    common::MemoryByteSource source(bytes, piece);
+    ReaderResult result;
+    try {
+      read(source, result.values);
+    } catch (const common::RunError& error) {
+      result.error = error;
+    }
+    return result;
+  };
+  const ReaderResult whole = run(SIZE_MAX);
+  if (!(whole == run(1 + bytes.size() % 5))) report("the reader's tokens depend on where the blocks end", bytes);
+  if (whole.error) {
+    const std::string problem = invariants::check_error(*whole.error, bytes, lines);
+    if (!problem.empty()) report(problem, bytes);
+  }
+}

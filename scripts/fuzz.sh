@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets into build-fuzz/ (clang 14, ASan + UBSan) and
+# runs each for SECONDS (default 60) on its program's corpus and regression
+# fixtures, several at once; prints each target's execution count. Exits
+# non-zero when a target finds an input that breaks it: the input is kept in
+# build-fuzz/findings/ (add it to fuzz/regressions/PROGRAM/ once understood).
+#
+# usage: scripts/fuzz.sh [SECONDS] [WORKERS_PER_TARGET]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+workers=${2:-1}
+build="$root/build-fuzz"
+cmake -S "$root" -B "$build" -DFUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz_targets >/dev/null
+rm -rf "$build/logs"
+mkdir -p "$build/findings" "$build/logs"
+
+targets=()
+for binary in "$build"/fuzz/fuzz_*_*; do
+  [ -x "$binary" ] && targets+=("$(basename "$binary")")
+done
+
+# Each target first replays its regression fixtures, then fuzzes.
+run_target() {
+  local target=$1 worker=$2
+  local program=${target#fuzz_}
+  program=${program%_*}
+  local options=(-dict="$root/fuzz/dict/$program.dict" -max_len=16384 -timeout=10 -rss_limit_mb=2048
+                 -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
+  # streamcircle reserves its two arrays for the count at once, untouched until used.
+  [ "$program" = streamcircle ] && options+=(-malloc_limit_mb=17000)
+  local scratch="$build/corpus/$target"
+  mkdir -p "$scratch" "$root/fuzz/regressions/$program"
+  local log="$build/logs/$target.$worker.log"
+  if [ "$worker" = 0 ] && [ -n "$(ls -A "$root/fuzz/regressions/$program")" ]; then
+    "$build/fuzz/$target" "${options[@]}" "$root/fuzz/regressions/$program"/* >"$log.replay" 2>&1 || return 1
+  fi
+  "$build/fuzz/$target" "${options[@]}" -max_total_time="$seconds" \
+    "$scratch" "$root/fuzz/corpus/$program" "$root/fuzz/regressions/$program" >"$log" 2>&1
+}
+
+pids=()
+for target in "${targets[@]}"; do
+  for ((worker = 0; worker < workers; ++worker)); do
+    run_target "$target" "$worker" &
+    pids+=("$!:$target:$worker")
+    # Never more runs at once than cores.
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do sleep 1; done
+  done
+done
+
+status=0
+for entry in "${pids[@]}"; do
+  pid=${entry%%:*}
+  wait "$pid" || { status=1; echo "FINDING: ${entry#*:} (see $build/logs, $build/findings)" >&2; }
+done
+
+total=0
+printf '%-28s %14s\n' target executions
+for target in "${targets[@]}"; do
+  runs=0
+  for log in "$build/logs/$target".*.log; do
+    n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+    runs=$((runs + ${n:-0}))
+  done
+  total=$((total + runs))
+  printf '%-28s %14d\n' "$target" "$runs"
+done
+printf '%-28s %14d\n' total "$total"
+exit $status
