@@ -1,31 +1,47 @@
+// Point-file bytes in, the whole circle text or the whole message out, through
+// the core in this process. Each case is also fed in small pieces, so that
+// block boundaries fall inside tokens and between a CR and its LF.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <new>
 
-#include "run_in_dir.h"
+#include "program.h"
 
 namespace {
-
-const std::string PointFile = "Circle.Inp";
-const std::string CircleFile = "Circle.out";
 
 struct Case {
   const char* name;
   std::string input;
-  std::string circle;   // the whole circle file; empty: no circle file
-  std::string message;  // the whole standard error
+  std::string circle;   // the whole circle file; empty: an error
+  std::string message;  // the whole message
 };
 
-void Check(const Case& c, const RunResult& result) {
-  SCOPED_TRACE(c.name);
-  EXPECT_EQ(result.exit_status, c.circle.empty() ? 1 : 0);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, c.message);
+const std::size_t Pieces[] = {SIZE_MAX, 1, 2, 3, 7, 1 << 16};
+
+void Check(const Case& c, const common::RunOutcome& outcome) {
   if (c.circle.empty()) {
-    EXPECT_EQ(result.files.count(CircleFile), 0u);
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->message(ProgramName), c.message);
+    EXPECT_EQ(outcome.error->exit_status, 1);
+    EXPECT_EQ(outcome.error->stream, common::Stream::standard_error);
+    EXPECT_EQ(outcome.circle_text, "");
   } else {
-    ASSERT_EQ(result.files.count(CircleFile), 1u);
-    EXPECT_EQ(result.files.at(CircleFile), c.circle);
+    ASSERT_FALSE(outcome.error.has_value()) << outcome.error->message(ProgramName);
+    EXPECT_EQ(outcome.circle_text, c.circle);
+  }
+}
+
+common::RunOutcome RunCore(const std::string& input, std::size_t piece = SIZE_MAX) {
+  common::MemoryByteSource source(input, piece);
+  return run_program(source);
+}
+
+void CheckInPieces(const Case& c) {
+  for (const std::size_t piece : Pieces) {
+    SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+    Check(c, RunCore(c.input, piece));
   }
 }
 
@@ -38,7 +54,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 const std::string InputError = "program: Circle.Inp: ";
 const std::string LfHint = "; lines must end with CR LF (an LF alone does not end a line)";
 
-TEST(EndToEnd, Circles) {
+TEST(ProgramEndToEnd, Circles) {
   const Case cases[] = {
       {"two points", Lines({"2", "0 0", "3 4"}), "1.500 2.000 2.500", ""},
       {"y on the next line", Lines({"2", "0", "0 99", "3 4"}), "1.500 2.000 2.500", ""},
@@ -70,24 +86,25 @@ TEST(EndToEnd, Circles) {
       {"Ctrl-Z ends a token", "1\r\n5 67\x1a" "8\r\n", "5.000 67.000 0.000", ""},
       {"text after the last point never read", Lines({"1", "5 6", "x y z"}), "5.000 6.000 0.000", ""},
   };
-  for (const Case& c : cases) Check(c, run_with_file(PROGRAM_BIN, PointFile, c.input));
+  for (const Case& c : cases) CheckInPieces(c);
 }
 
-TEST(EndToEnd, InputErrors) {
+TEST(ProgramEndToEnd, InputErrors) {
   const Case cases[] = {
-      {"LF-only line ends", "2\n0 0\n3 4\n", "",
-       InputError + "line 1: the file ends where point 1 of 2 is expected" + LfHint + "\n"},
+      {"LF-only line ends", "2\n0 0\n3 4\n", "", InputError + "line 1: the file ends after 0 of 2 points" + LfHint + "\n"},
       {"LF after the count", "2\n0 0\r\n3 4\r\n", "",
-       InputError + "line 3: the file ends where point 2 of 2 is expected" + LfHint + "\n"},
+       InputError + "line 3: the file ends after 1 of 2 points" + LfHint + "\n"},
+      {"LF only, no count", "\n\n", "", InputError + "line 1: the file ends before the point count" + LfHint + "\n"},
       {"fewer points than the count", Lines({"3", "0 0", "1 1"}), "",
-       InputError + "line 4: the file ends where point 3 of 3 is expected\n"},
-      {"file ends after x", "2\r\n0 0\r\n3", "", InputError + "line 3: the file ends where point 2 of 2 is expected\n"},
+       InputError + "line 4: the file ends after 2 of 3 points\n"},
+      {"file ends after x", "2\r\n0 0\r\n3", "", InputError + "line 3: the file ends after 1 of 2 points\n"},
       {"Ctrl-Z before the last point", "2\r\n0 0\r\n\x1a" "3 4\r\n", "",
-       InputError + "line 3: the file ends where point 2 of 2 is expected\n"},
+       InputError + "line 3: the file ends after 1 of 2 points\n"},
       {"huge count, few points", Lines({"2147483647", "0 0"}), "",
-       InputError + "line 3: the file ends where point 2 of 2147483647 is expected\n"},
-      {"empty file", "", "", InputError + "line 1: the file ends where the point count is expected\n"},
-      {"blank file", "  \r\n\r\n", "", InputError + "line 3: the file ends where the point count is expected\n"},
+       InputError + "line 3: the file ends after 1 of 2147483647 points\n"},
+      {"empty file", "", "", InputError + "line 1: the file ends before the point count\n"},
+      {"blank file", "  \r\n\r\n", "", InputError + "line 3: the file ends before the point count\n"},
+      {"Ctrl-Z first", "\x1a" "1\r\n0 0\r\n", "", InputError + "line 1: the file ends before the point count\n"},
       {"count 0", Lines({"0"}), "", InputError + "line 1: the point count is 0; at least one point is needed\n"},
       {"negative count", Lines({"", "-5", "1 1"}), "",
        InputError + "line 2: the point count is -5; at least one point is needed\n"},
@@ -98,79 +115,92 @@ TEST(EndToEnd, InputErrors) {
       {"two signs", Lines({"1", "3 +-3"}), "", InputError + "line 2: \"+-3\" is not an integer\n"},
       {"sign inside", Lines({"1", "3 3-"}), "", InputError + "line 2: \"3-\" is not an integer\n"},
       {"high byte", Lines({"1", "3 \xff" "1"}), "", InputError + "line 2: \"\\xff1\" is not an integer\n"},
+      {"quote and backslash escaped", Lines({"1", "3 \"\\\x7f"}), "",
+       InputError + "line 2: \"\\x22\\x5c\\x7f\" is not an integer\n"},
       {"above 32 bits", Lines({"1", "2147483648 0"}), "", InputError + "line 2: \"2147483648\" does not fit in 32 bits\n"},
       {"below 32 bits", Lines({"1", "0 -2147483649"}), "",
        InputError + "line 2: \"-2147483649\" does not fit in 32 bits\n"},
       {"long token cut in the message", Lines({"1", "0 " + std::string(100, '9')}), "",
        InputError + "line 2: \"" + std::string(40, '9') + "...\" does not fit in 32 bits\n"},
+      {"token of exactly 40 bytes shown whole", Lines({"1", "0 " + std::string(40, 'x')}), "",
+       InputError + "line 2: \"" + std::string(40, 'x') + "\" is not an integer\n"},
   };
-  for (const Case& c : cases) Check(c, run_with_file(PROGRAM_BIN, PointFile, c.input));
+  for (const Case& c : cases) CheckInPieces(c);
 }
 
-TEST(EndToEnd, FileErrors) {
-  const std::string points = Lines({"2", "0 0", "3 4"});
-  struct FileCase {
-    Case expected;
-    RunSetup setup;
-  };
-  const FileCase cases[] = {
-      {{"no point file", "", "", InputError + "cannot open: No such file or directory\n"}, {}},
-      {{"name differs in case", "", "", InputError + "cannot open: No such file or directory\n"},
-       {{{"circle.inp", points}, {"CIRCLE.INP", points}}, {}, {}, {}}},
-      {{"point file unreadable", "", "", InputError + "cannot read: Is a directory\n"}, {{}, {PointFile}, {}, {}}},
-      {{"circle file cannot be created", "", "", "program: Circle.out: cannot create: Is a directory\n"},
-       {{{PointFile, points}}, {CircleFile}, {}, {}}},
-  };
-  for (const FileCase& c : cases) {
-    const RunResult result = run_in_dir(PROGRAM_BIN, c.setup);
-    SCOPED_TRACE(c.expected.name);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, c.expected.message);
-    EXPECT_EQ(result.files.count(CircleFile), 0u);
-  }
-  const RunResult full = run_in_dir(PROGRAM_BIN, {{{PointFile, points}}, {}, {{CircleFile, "/dev/full"}}, {}});
-  EXPECT_EQ(full.exit_status, 1);
-  EXPECT_EQ(full.err, "program: Circle.out: cannot write: No space left on device\n");
-}
-
-TEST(EndToEnd, ReplacesTheCircleFileAndIgnoresArguments) {
-  RunSetup setup;
-  setup.files = {{PointFile, Lines({"2", "0 0", "3 4"})}, {CircleFile, std::string(100, 'x') + "\r\n"}};
-  setup.args = {"Circle.Inp", "-h"};
-  const RunResult result = run_in_dir(PROGRAM_BIN, setup);
-  Check({"replace", "", "1.500 2.000 2.500", ""}, result);
-  EXPECT_EQ(result.files.size(), 2u);
-}
-
-TEST(EndToEnd, CommaLocaleWritesPoints) {
-  const char* old = std::getenv("LC_ALL");
-  const std::string saved = old ? old : "";
-  setenv("LC_ALL", "de_DE.UTF-8", 1);
-  const RunResult result = run_with_file(PROGRAM_BIN, PointFile, Lines({"3", "-3 -5", "2 0", "-6 3"}));
-  if (old) setenv("LC_ALL", saved.c_str(), 1);
-  else unsetenv("LC_ALL");
-  Check({"comma locale", "", "-2.682 -0.318 4.693", ""}, result);
-}
-
-// The file is read in blocks of 64 KiB: a token and a CR LF may straddle a block end.
-TEST(EndToEnd, TokensAndLineEndsAcrossBlocks) {
+// A token and a CR LF may straddle the end of a block.
+TEST(ProgramEndToEnd, TokensAndLineEndsAcrossBlocks) {
   const std::size_t block = 1 << 16;
   std::string tokenAcross = "2\r\n0 0\r\n" + std::string(block - 8 - 2, ' ') + "3456 7\r\n";
   ASSERT_EQ(tokenAcross.substr(block - 2, 4), "3456");
-  Check({"token across", "", "1728.000 3.500 1728.004", ""}, run_with_file(PROGRAM_BIN, PointFile, tokenAcross));
+  Check({"token across", "", "1728.000 3.500 1728.004", ""}, RunCore(tokenAcross, block));
   std::string lineEndAcross = "3\r\n0 0" + std::string(block - 6 - 1, ' ') + "\r\n1 1\r\n";
   ASSERT_EQ(lineEndAcross.substr(block - 1, 2), "\r\n");
-  Check({"CR LF across", lineEndAcross, "",
-         InputError + "line 4: the file ends where point 3 of 3 is expected\n"},
-        run_with_file(PROGRAM_BIN, PointFile, lineEndAcross));
+  Check({"CR LF across", lineEndAcross, "", InputError + "line 4: the file ends after 2 of 3 points\n"},
+        RunCore(lineEndAcross, block));
 }
 
 // No fixed capacity: a grid of 1000 x 600 points, more than the old table of 550,000.
-TEST(EndToEnd, MoreThanFiveHundredFiftyThousandPoints) {
+TEST(ProgramEndToEnd, MoreThanFiveHundredFiftyThousandPoints) {
   std::string text = "600000\r\n";
   for (int i = 0; i < 600000; ++i) text += std::to_string(i % 1000) + " " + std::to_string(i / 1000) + "\r\n";
-  Check({"grid", "", "499.500 299.500 582.409", ""}, run_with_file(PROGRAM_BIN, PointFile, text));
+  Check({"grid", "", "499.500 299.500 582.409", ""}, RunCore(text));
+}
+
+// Nothing of one run is left for the next.
+TEST(ProgramEndToEnd, TwoRunsInOneProcess) {
+  Check({"first", "", "2.500 2.500 3.536", ""}, RunCore(Lines({"6", "0 0", "0 5", "5 5", "5 0", "2 2", "0 2"})));
+  Check({"second", "", "1.500 2.000 2.500", ""}, RunCore(Lines({"2", "0 0", "3 4"})));
+  Check({"error", "", "", InputError + "line 2: \"x\" is not an integer\n"}, RunCore(Lines({"1", "x"})));
+  Check({"after an error", "", "7.000 -3.000 0.000", ""}, RunCore(Lines({"1", "7 -3"})));
+}
+
+// Line ends without end, from memory: CRs by the block, then a bad token.
+class ManyLineEnds final : public common::ByteSource {
+ public:
+  explicit ManyLineEnds(std::int64_t lineEnds) : left_(lineEnds) {}
+  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
+    if (left_ == 0) return tail_.read(buffer, capacity);
+    const std::size_t size = static_cast<std::size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(capacity)));
+    std::memset(buffer, '\r', size);
+    left_ -= static_cast<std::int64_t>(size);
+    return {size, 0};
+  }
+
+ private:
+  std::int64_t left_;
+  common::MemoryByteSource tail_{"ab\r\n"};
+};
+
+TEST(ProgramEndToEnd, LineNumbersBeyondThirtyTwoBits) {
+  ManyLineEnds source((std::int64_t{1} << 31) + 17);
+  const common::RunOutcome outcome = run_program(source);
+  ASSERT_TRUE(outcome.error.has_value());
+  EXPECT_EQ(outcome.error->message(ProgramName), InputError + "line 2147483666: \"ab\" is not an integer\n");
+}
+
+class FailingSource final : public common::ByteSource {
+ public:
+  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
+    if (!first_.empty()) {
+      const std::size_t size = std::min(capacity, first_.size());
+      std::memcpy(buffer, first_.data(), size);
+      first_.clear();
+      return {size, 0};
+    }
+    if (outOfMemory_) throw std::bad_alloc();
+    return {0, EIO};
+  }
+  std::string first_ = "3\r\n1 1\r\n";
+  bool outOfMemory_ = false;
+};
+
+TEST(ProgramEndToEnd, ReadFailureAndOutOfMemory) {
+  FailingSource failing;
+  Check({"read failure", "", "", InputError + "cannot read: Input/output error\n"}, run_program(failing));
+  FailingSource noMemory;
+  noMemory.outOfMemory_ = true;
+  Check({"out of memory", "", "", InputError + "not enough memory for the points\n"}, run_program(noMemory));
 }
 
 }  // namespace

@@ -6,39 +6,46 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
-void Load(const Pairs& input) {
-  Points.assign(1, PointRec{0, 0});
-  for (auto [x, y] : input) Points.push_back(PointRec{x, y});
-  Count = static_cast<std::int32_t>(input.size());
+ProgramState Load(const Pairs& input) {
+  ProgramState S;
+  S.Points.assign(1, PointRec{0, 0});
+  for (auto [x, y] : input) S.Points.push_back(PointRec{x, y});
+  S.Count = static_cast<std::int32_t>(input.size());
+  return S;
 }
 
-Pairs HullOf(const Pairs& input) {
-  Load(input);
-  SortPoints(1, Count);
-  HullCount = BuildHull();
-  ConvertHull();
+// The self-checks of the hull run in these tests: it holds every point and is convex.
+Pairs HullOf(ProgramState& S) {
+  SortPoints(S, 1, S.Count);
+  S.HullCount = BuildHull(S);
+  ConvertHull(S);
   Pairs vertices;
-  for (std::int32_t k = 1; k <= HullCount; ++k)
-    vertices.emplace_back(static_cast<std::int64_t>(HullPoints[k].x), static_cast<std::int64_t>(HullPoints[k].y));
+  for (std::int32_t k = 1; k <= S.HullCount; ++k)
+    vertices.emplace_back(static_cast<std::int64_t>(S.HullPoints[k].x), static_cast<std::int64_t>(S.HullPoints[k].y));
   return vertices;
 }
 
-TEST(Hull, CrossSignsAndExactness) {
-  Load({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}});
-  EXPECT_TRUE(Cross(1, 2, 3) == 1);
-  EXPECT_TRUE(Cross(1, 3, 2) == -1);
-  EXPECT_TRUE(Cross(1, 4, 5) == 0);
-  const std::int64_t m = 1073741823;
-  Load({{-m, -m}, {m, -m}, {-m, m}});
-  EXPECT_TRUE(Cross(1, 2, 3) == 4611686009837453316);
-  // Beyond 2^30 the value no longer fits 64 bits but stays exact.
-  const std::int64_t lo = -2147483648, hi = 2147483647;
-  Load({{lo, lo}, {hi, lo}, {lo, hi}});
-  const __int128 side = static_cast<__int128>(hi) - lo;
-  EXPECT_TRUE(Cross(1, 2, 3) == side * side);
+Pairs HullOf(const Pairs& input) {
+  ProgramState S = Load(input);
+  return HullOf(S);
 }
 
-TEST(Hull, Cases) {
+TEST(ProgramHull, CrossSignsAndExactness) {
+  ProgramState S = Load({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}});
+  EXPECT_TRUE(Cross(S, 1, 2, 3) == 1);
+  EXPECT_TRUE(Cross(S, 1, 3, 2) == -1);
+  EXPECT_TRUE(Cross(S, 1, 4, 5) == 0);
+  const std::int64_t m = 1073741823;
+  S = Load({{-m, -m}, {m, -m}, {-m, m}});
+  EXPECT_TRUE(Cross(S, 1, 2, 3) == 4611686009837453316);
+  // Beyond 2^30 the value no longer fits 64 bits but stays exact.
+  const std::int64_t lo = -2147483648, hi = 2147483647;
+  S = Load({{lo, lo}, {hi, lo}, {lo, hi}});
+  const __int128 side = static_cast<__int128>(hi) - lo;
+  EXPECT_TRUE(Cross(S, 1, 2, 3) == side * side);
+}
+
+TEST(ProgramHull, Cases) {
   struct Case {
     const char* name;
     Pairs input, vertices;
@@ -65,19 +72,21 @@ TEST(Hull, Cases) {
   for (const Case& c : cases) EXPECT_EQ(HullOf(c.input), c.vertices) << c.name;
 }
 
-TEST(Hull, StackHoldsTheClosedRing) {
-  HullOf({{0, 0}, {0, 5}, {5, 5}, {5, 0}, {2, 2}});
-  EXPECT_EQ(Top, 5);
-  EXPECT_EQ(HullStack[1], 1);
-  EXPECT_EQ(HullStack[Top], 1);
+TEST(ProgramHull, StackHoldsTheClosedRing) {
+  ProgramState S = Load({{0, 0}, {0, 5}, {5, 5}, {5, 0}, {2, 2}});
+  HullOf(S);
+  EXPECT_EQ(S.Top, 5);
+  EXPECT_EQ(S.HullStack[1], 1);
+  EXPECT_EQ(S.HullStack[S.Top], 1);
 }
 
-TEST(Hull, ConvertLeavesTheRestZero) {
-  HullOf({{1, 1}, {9, 9}, {3, 4}, {5, 5}, {6, 2}});
-  ASSERT_LT(HullCount, Count);
-  for (std::int32_t k = HullCount + 1; k <= Count; ++k) {
-    EXPECT_EQ(HullPoints[k].x, 0.0L);
-    EXPECT_EQ(HullPoints[k].y, 0.0L);
+TEST(ProgramHull, ConvertLeavesTheRestZero) {
+  ProgramState S = Load({{1, 1}, {9, 9}, {3, 4}, {5, 5}, {6, 2}});
+  HullOf(S);
+  ASSERT_LT(S.HullCount, S.Count);
+  for (std::int32_t k = S.HullCount + 1; k <= S.Count; ++k) {
+    EXPECT_EQ(S.HullPoints[k].x, 0.0L);
+    EXPECT_EQ(S.HullPoints[k].y, 0.0L);
   }
 }
 

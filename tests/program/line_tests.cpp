@@ -22,7 +22,7 @@ LineRec Oblique(long double slope, long double intercept) { return LineRec{slope
 LineRec Horizontal(long double y) { return LineRec{0, y, 0, true, false}; }
 LineRec Vertical(long double x) { return LineRec{0, 0, x, false, true}; }
 
-TEST(Lines, MakeLine) {
+TEST(ProgramLines, MakeLine) {
   LineRec L = Through(0, 0, 0, 5);
   EXPECT_TRUE(L.Vertical && !L.Horizontal);
   EXPECT_EQ(L.XConst, 0.0L);
@@ -42,7 +42,7 @@ TEST(Lines, MakeLine) {
   EXPECT_EQ(L.Intercept, 1.0L - 3.0L * slope);
 }
 
-TEST(Lines, Bisector) {
+TEST(ProgramLines, Bisector) {
   LineRec P = BisectorOf(0, 0, 0, 5);
   EXPECT_TRUE(P.Horizontal && !P.Vertical);
   EXPECT_EQ(P.Intercept, 2.5L);
@@ -56,7 +56,7 @@ TEST(Lines, Bisector) {
   EXPECT_EQ(P.Intercept, 1.5L - slope * 1.0L);
 }
 
-TEST(Lines, IntersectObliqueWithVertical) {
+TEST(ProgramLines, IntersectObliqueWithVertical) {
   const LineRec oblique = BisectorOf(0, 0, 2, 3);
   const LineRec vertical = BisectorOf(0, 0, 4, 0);
   const long double expectedY = 2.0L * oblique.Slope + oblique.Intercept;
@@ -70,7 +70,7 @@ TEST(Lines, IntersectObliqueWithVertical) {
   EXPECT_NEAR(static_cast<double>(Y), 5.0 / 6.0, 1e-15);
 }
 
-TEST(Lines, IntersectCases) {
+TEST(ProgramLines, IntersectCases) {
   struct Case {
     const char* name;
     LineRec P1, P2;
@@ -94,7 +94,7 @@ TEST(Lines, IntersectCases) {
 }
 
 // Y first, then X from the stored Y, each bracket rounded on its own.
-TEST(Lines, ObliqueOrderOfOperations) {
+TEST(ProgramLines, ObliqueOrderOfOperations) {
   const long double k1 = 1.0L / 3.0L, b1 = 2.0L / 7.0L, k2 = -7.0L / 11.0L, b2 = 5.0L / 13.0L;
   volatile long double step = k2 * b1;
   step = step / k1;

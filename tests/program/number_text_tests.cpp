@@ -30,7 +30,7 @@ std::string Reference(long double value) {
   return kept;
 }
 
-TEST(NumberText, FixedCases) {
+TEST(ProgramNumberText, FixedCases) {
   struct Case {
     long double value;
     const char* text;
@@ -59,7 +59,7 @@ TEST(NumberText, FixedCases) {
   for (const Case& c : cases) EXPECT_EQ(FormatReal(c.value), c.text) << static_cast<double>(c.value);
 }
 
-TEST(NumberText, AgreesWithExactExpansion) {
+TEST(ProgramNumberText, AgreesWithExactExpansion) {
   std::mt19937_64 random(20261220);
   std::uniform_int_distribution<int> nearExponent(-80, 80);
   std::uniform_int_distribution<int> anyExponent(-16440, 16380);
@@ -91,7 +91,7 @@ TEST(NumberText, AgreesWithExactExpansion) {
   }
 }
 
-TEST(NumberText, DenormalsAndExtremes) {
+TEST(ProgramNumberText, DenormalsAndExtremes) {
   const long double values[] = {std::numeric_limits<long double>::denorm_min(),
                                 -std::numeric_limits<long double>::denorm_min(),
                                 std::numeric_limits<long double>::min(),

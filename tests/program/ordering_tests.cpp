@@ -7,16 +7,17 @@ namespace {
 using Pairs = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
 Pairs Sorted(const Pairs& input) {
-  Points.assign(1, PointRec{0, 0});
-  for (auto [x, y] : input) Points.push_back(PointRec{x, y});
-  Count = static_cast<std::int32_t>(input.size());
-  SortPoints(1, Count);
+  ProgramState S;
+  S.Points.assign(1, PointRec{0, 0});
+  for (auto [x, y] : input) S.Points.push_back(PointRec{x, y});
+  S.Count = static_cast<std::int32_t>(input.size());
+  SortPoints(S, 1, S.Count);
   Pairs result;
-  for (std::int32_t i = 1; i <= Count; ++i) result.emplace_back(Points[i].x, Points[i].y);
+  for (std::int32_t i = 1; i <= S.Count; ++i) result.emplace_back(S.Points[i].x, S.Points[i].y);
   return result;
 }
 
-TEST(Ordering, CompareByXThenY) {
+TEST(ProgramOrdering, CompareByXThenY) {
   EXPECT_EQ(ComparePoints({1, 9}, {2, 0}), -1);
   EXPECT_EQ(ComparePoints({2, 0}, {1, 9}), 1);
   EXPECT_EQ(ComparePoints({2, -1}, {2, 7}), -1);
@@ -26,7 +27,7 @@ TEST(Ordering, CompareByXThenY) {
   EXPECT_EQ(ComparePoints({0, 2147483647}, {0, -2147483648}), 1);
 }
 
-TEST(Ordering, SortCases) {
+TEST(ProgramOrdering, SortCases) {
   const std::int64_t lo = -2147483648, hi = 2147483647;
   struct Case {
     Pairs input, sorted;
@@ -41,7 +42,7 @@ TEST(Ordering, SortCases) {
   for (const Case& c : cases) EXPECT_EQ(Sorted(c.input), c.sorted);
 }
 
-TEST(Ordering, LongRunsOfEqualPoints) {
+TEST(ProgramOrdering, LongRunsOfEqualPoints) {
   Pairs input;
   for (int i = 0; i < 5000; ++i) input.emplace_back(i % 3, 0);
   const Pairs sorted = Sorted(input);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "run_in_dir.h"
+#include "program.h"
 #include "smallest_circle.h"
 
 namespace {
@@ -23,10 +23,11 @@ std::string PointFileText(const std::vector<P>& points) {
 }
 
 void CheckSet(const std::vector<P>& points, const std::string& label) {
-  const RunResult result = run_with_file(PROGRAM_BIN, "Circle.Inp", PointFileText(points));
-  ASSERT_EQ(result.exit_status, 0) << label << result.err;
-  ASSERT_EQ(result.files.count("Circle.out"), 1u) << label;
-  const std::string& text = result.files.at("Circle.out");
+  const std::string input = PointFileText(points);
+  common::MemoryByteSource source(input);
+  const common::RunOutcome outcome = run_program(source);
+  ASSERT_FALSE(outcome.error.has_value()) << label << outcome.error->message(ProgramName);
+  const std::string& text = outcome.circle_text;
   Circle written;
   char* end = nullptr;
   written.x = std::strtold(text.c_str(), &end);
@@ -44,7 +45,7 @@ void CheckSet(const std::vector<P>& points, const std::string& label) {
       << label << " wrote " << text;
 }
 
-TEST(RandomCircles, MatchBruteForce) {
+TEST(ProgramRandomCircles, MatchBruteForce) {
   std::mt19937_64 random(4);
   auto uniform = [&](long long lo, long long hi) {
     return static_cast<long double>(std::uniform_int_distribution<long long>(lo, hi)(random));
