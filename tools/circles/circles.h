@@ -36,14 +36,19 @@ struct PointSet {
   int scale = 4;                // at least 4 decimals, so the rounding margin is on the grid
   bool integers = true;         // every coordinate a whole number
   bool fit_int32 = true;        // ... and within signed 32 bits
-  bool within_wrap_range = true;  // every coordinate strictly between -50000 and 50000
+  bool within_wrap_reach = true;  // every coordinate within the 80-bit range wrapcircle reads
+  std::vector<long> lines;        // the line each point starts on
   size_t size() const { return x.size(); }
 };
 
 // Common format: the count, then x y per point; integers or reals; any line ends.
 // Throws std::runtime_error("NAME: line N: what is wrong").
 PointSet parse_points(std::string_view text, const std::string& name);
+// "-" is standard input.
 PointSet read_point_file(const std::string& path);
+const char* const standard_input_name = "standard input";
+// The whole file, or std::runtime_error("PATH: cannot open: ...").
+std::string read_whole_file(const std::string& path);
 // The points as a point file every program reads: CR LF line ends, exact decimals.
 std::string point_file_text(const PointSet& points);
 double to_double(const mpz_class& scaled, int scale);
@@ -66,6 +71,9 @@ struct WrittenCircle {
 };
 // The three numbers of a circle file, "x y r", its line end removed.
 bool parse_circle_text(const std::string& text, WrittenCircle& out);
+// A circle file as any program writes it or a user types it: three numbers separated by
+// blanks, trailing zeros optional, any line end. Throws std::runtime_error("NAME: what is wrong").
+WrittenCircle parse_circle_file(std::string_view text, const std::string& name);
 
 struct Verdict {
   std::vector<size_t> outside;  // points beyond r + 0.0005 * (1 + sqrt 2)
@@ -73,11 +81,13 @@ struct Verdict {
   double ratio = 0;             // r over the smallest radius; < 0 when that is 0
 };
 Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const ExactCircle& smallest);
+// How far point i lies beyond the written radius (negative inside), rounded to a double.
+double excess_of(const PointSet& points, const WrittenCircle& circle, size_t i);
 
 // Exact: is sqrt(d2) > r + a * (1 + sqrt 2)? All on one integer grid, a > 0.
 bool beyond_margin(const mpz_class& d2, const mpz_class& r, const mpz_class& a);
 
-// ---- running the programs (runner.cpp) ----
+// ---- running the programs (methods.cpp) ----
 
 struct Method {
   const char* name;
@@ -99,10 +109,13 @@ struct MethodRun {
   Verdict verdict;
 };
 
-// Where the programs are: DIR/NAME with --bin DIR, else the build tree this tool sits in.
-std::string default_bin_dir();
+const Method* find_method(const std::string& name);
+// Where a program is: with --bin DIR, DIR/NAME/NAME (a build tree) or DIR/NAME (an installed
+// bin); else beside this tool once installed, or BUILD/NAME/NAME when this tool is
+// BUILD/tools/circles/circles. The first that exists, else the one to name in the message.
+std::string program_path(const Method& method, const std::string& bin_dir);
 MethodRun run_method(const Method& method, const PointSet& points, const std::string& point_text,
-                     const std::string& bin_dir, double timeout_seconds);
+                     const std::string& program, double timeout_seconds);
 
 // ---- output (report.cpp, svg.cpp) ----
 
@@ -117,6 +130,11 @@ struct Report {
 std::string table_text(const Report& report);
 std::string json_text(const Report& report);
 std::string svg_text(const Report& report);
+// circles check: the one circle of report.runs, judged.
+std::string check_text(const Report& report);
+std::string check_json(const Report& report);
+// "1 point", "2 points"
+std::string count_of(size_t count, const char* one, const char* many);
 
 // ---- generator (gen.cpp) ----
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <stdexcept>
 
 #include "circles.h"
 
@@ -10,6 +11,55 @@ bool parse_circle_text(const std::string& text, WrittenCircle& out) {
   out.text[1] = text.substr(first + 1, second - first - 1);
   out.text[2] = text.substr(second + 1);
   return !parse_decimal(out.text[0], out.x) && !parse_decimal(out.text[1], out.y) && !parse_decimal(out.text[2], out.r);
+}
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+// The token as shown in a message: at most 40 bytes, control bytes as '?'.
+std::string shown(std::string_view token) {
+  std::string text(token.substr(0, 40));
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return "\"" + text + (token.size() > 40 ? "...\"" : "\"");
+}
+
+}  // namespace
+
+WrittenCircle parse_circle_file(std::string_view text, const std::string& name) {
+  auto fail = [&](const std::string& what) -> void { throw std::runtime_error(name + ": " + what); };
+  static const char* const roles[3] = {"centre x", "centre y", "radius"};
+  WrittenCircle circle;
+  Decimal* values[3] = {&circle.x, &circle.y, &circle.r};
+  size_t at = 0, count = 0;
+  for (;;) {
+    while (at < text.size() && is_blank(text[at])) ++at;
+    if (at == text.size() || is_line_end(text[at])) break;
+    const size_t start = at;
+    while (at < text.size() && !is_blank(text[at]) && !is_line_end(text[at])) ++at;
+    const std::string_view token = text.substr(start, at - start);
+    if (count == 3) fail("line 1: " + shown(token) + " after the three numbers (centre x, centre y, radius)");
+    if (const char* what = parse_decimal(token, *values[count])) {
+      fail("line 1: the " + std::string(roles[count]) + " " + shown(token) + " " + what);
+    }
+    circle.text[count++] = std::string(token);
+  }
+  if (count == 0) fail(text.empty() ? "the file is empty" : "line 1: no numbers; a circle file holds centre x, centre y and radius");
+  if (count < 3) fail("line 1: " + count_of(count, "number", "numbers") + "; a circle file holds centre x, centre y and radius");
+  if (sgn(circle.r.digits) < 0) fail("line 1: the radius " + circle.text[2] + " is negative");
+  // One line end, then nothing but white space.
+  if (at < text.size() && text[at] == '\r') ++at;
+  if (at < text.size() && text[at] == '\n') ++at;
+  for (size_t line = 2; at < text.size(); ++at) {
+    if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) ++line;
+    if (!is_blank(text[at]) && !is_line_end(text[at])) {
+      fail("line " + std::to_string(line) + ": text after the circle's line");
+    }
+  }
+  return circle;
 }
 
 // With s = r + a: (r + m)^2 = s^2 + 2a^2 + 2as * sqrt 2, so the question is
@@ -64,4 +114,19 @@ Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const 
   verdict.ratio = sgn(smallest.r2) > 0 ? written_r / std::sqrt(smallest.r2.get_d()) : -1;
   progress_done(progress);
   return verdict;
+}
+
+static mpq_class exact(const Decimal& value) {
+  mpq_class q(value.digits, pow10(value.scale));
+  q.canonicalize();
+  return q;
+}
+
+double excess_of(const PointSet& points, const WrittenCircle& circle, size_t i) {
+  mpq_class x(points.x[i], pow10(points.scale)), y(points.y[i], pow10(points.scale));
+  x.canonicalize();
+  y.canonicalize();
+  const mpq_class dx = x - exact(circle.x), dy = y - exact(circle.y);
+  const mpq_class d2 = dx * dx + dy * dy;
+  return std::sqrt(d2.get_d()) - exact(circle.r).get_d();
 }

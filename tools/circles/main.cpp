@@ -1,74 +1,50 @@
+#include <CLI/CLI.hpp>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "circles.h"
 
-static const char usage[] =
-    "usage:\n"
-    "  circles FILE [--json] [--svg OUT.svg] [--bin DIR] [--timeout SECONDS]\n"
-    "      run the four programs on the point file FILE (the count, then x y per point;\n"
-    "      integers or reals; CR LF or LF), judge each circle exactly against the smallest\n"
-    "      enclosing circle, print a table (or JSON) and optionally draw the circles\n"
-    "  circles gen [--count N] [--shape SHAPE] [--range R] [--decimals D] [--lf] [--seed S] [--out FILE]\n"
-    "      write a point file (default 1000 points, square, range 1000, integers, CR LF, seed 1);\n"
-    "      SHAPE: square disk gauss cluster circle duplicates line\n";
+namespace {
 
-static int usage_error(const std::string& what) {
-  fprintf(stderr, "circles: %s\n%s", what.c_str(), usage);
+const char synopsis[] =
+    "usage: circles FILE [--json] [--svg OUT.svg] [--bin DIR] [--only NAME[,NAME]] [--timeout SECONDS]\n"
+    "       circles check POINTS CIRCLE [--json] [--svg OUT.svg]\n"
+    "       circles gen [--count N] [--shape SHAPE] [--range R] [--decimals D] [--lf] [--seed S] [--out FILE]\n"
+    "       circles --help | circles check --help | circles gen --help | circles --version\n";
+
+int usage_error(const std::string& what) {
+  fprintf(stderr, "circles: %s\n%s", what.c_str(), synopsis);
   return 2;
 }
 
-static bool write_file(const std::string& path, const std::string& text) {
+bool write_file(const std::string& path, const std::string& text) {
   FILE* file = fopen(path.c_str(), "wb");
   if (!file) return false;
   bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
   return fclose(file) == 0 && written;
 }
 
-static bool whole_number(const char* text, long long& out) {
-  char* end;
-  errno = 0;
-  out = strtoll(text, &end, 10);
-  return *text != '\0' && *end == '\0' && errno == 0;
+bool write_stdout(const std::string& text) {
+  return fwrite(text.data(), 1, text.size(), stdout) == text.size() && fflush(stdout) == 0;
 }
 
-static int generate(int argc, char** argv) {
-  GenOptions options;
-  std::string out;
-  for (int i = 2; i < argc; ++i) {
-    std::string option = argv[i];
-    if (option == "--lf") {
-      options.lf = true;
-      continue;
-    }
-    if (i + 1 == argc) return usage_error("missing value after " + option);
-    const char* value = argv[++i];
-    long long number = 0;
-    bool numeric = whole_number(value, number);
-    if (option == "--shape") {
-      options.shape = value;
-    } else if (option == "--out") {
-      out = value;
-    } else if (!numeric) {
-      return usage_error(option == "--count" || option == "--range" || option == "--decimals" || option == "--seed"
-                             ? "\"" + std::string(value) + "\" is not a whole number for " + option
-                             : "unknown option " + option);
-    } else if (option == "--count") {
-      options.count = number;
-    } else if (option == "--range") {
-      options.range = number;
-    } else if (option == "--decimals") {
-      options.decimals = static_cast<int>(std::max(-1LL, std::min(number, 99LL)));
-    } else if (option == "--seed") {
-      options.seed = static_cast<uint64_t>(number);
-    } else {
-      return usage_error("unknown option " + option);
-    }
-  }
+struct TableOptions {
+  std::string file, svg_path, bin_dir;
+  std::vector<std::string> only;
+  bool json = false;
+  int timeout = 0;
+};
+
+struct CheckOptions {
+  std::string points, circle, svg_path;
+  bool json = false;
+};
+
+int generate(const GenOptions& options, const std::string& out) {
   std::string text;
   try {
     text = generate_points(options);
@@ -76,7 +52,7 @@ static int generate(int argc, char** argv) {
     return usage_error(error.what());
   }
   if (out.empty()) {
-    if (fwrite(text.data(), 1, text.size(), stdout) != text.size() || fflush(stdout) != 0) {
+    if (!write_stdout(text)) {
       fprintf(stderr, "circles: cannot write the points: %s\n", strerror(errno));
       return 1;
     }
@@ -87,66 +63,134 @@ static int generate(int argc, char** argv) {
   return 0;
 }
 
-int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "gen") return generate(argc, argv);
-  std::string file, svg_path, bin_dir = default_bin_dir();
-  bool json = false;
-  double timeout = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string option = argv[i];
-    if (option == "--help" || option == "-h") {
-      fputs(usage, stdout);
-      return 0;
-    } else if (option == "--json") {
-      json = true;
-    } else if (option == "--svg" || option == "--bin" || option == "--timeout") {
-      if (i + 1 == argc) return usage_error("missing value after " + option);
-      std::string value = argv[++i];
-      if (option == "--svg") svg_path = value;
-      if (option == "--bin") bin_dir = value;
-      long long seconds = 0;
-      if (option == "--timeout" && (!whole_number(value.c_str(), seconds) || seconds < 1)) {
-        return usage_error("--timeout needs a whole number of seconds");
-      }
-      if (option == "--timeout") timeout = static_cast<double>(seconds);
-    } else if (option.size() > 1 && option[0] == '-') {
-      return usage_error("unknown option " + option);
-    } else if (file.empty()) {
-      file = option;
-    } else {
-      return usage_error("one point file only");
-    }
+// Writes the picture when one is asked for; false (with the message printed) when it cannot.
+bool draw(Report& report, const std::string& svg_path) {
+  if (svg_path.empty()) return true;
+  if (!write_file(svg_path, svg_text(report))) {
+    fprintf(stderr, "circles: %s: cannot write the picture: %s\n", svg_path.c_str(), strerror(errno));
+    return false;
   }
-  if (file.empty()) return usage_error("no point file given");
+  report.svg_path = svg_path;
+  return true;
+}
 
+int table(const TableOptions& options) {
   PointSet points;
   try {
-    points = read_point_file(file);
+    points = read_point_file(options.file);
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
     return 1;
   }
   Report report;
-  report.file = file;
+  report.file = options.file == "-" ? standard_input_name : options.file;
   report.points = &points;
   report.hull = convex_hull(points);
   report.smallest = smallest_circle(points, report.hull);
   const std::string point_text = point_file_text(points);
   for (const Method& method : methods) {
-    MethodRun run = run_method(method, points, point_text, bin_dir, timeout);
+    if (!options.only.empty() && std::find(options.only.begin(), options.only.end(), method.name) == options.only.end()) {
+      continue;
+    }
+    MethodRun run = run_method(method, points, point_text, program_path(method, options.bin_dir), options.timeout);
     if (run.status == MethodRun::ok) run.verdict = judge_circle(points, run.circle, report.smallest);
     report.runs.push_back(std::move(run));
   }
-  int status = 0;
-  if (!svg_path.empty()) {
-    if (write_file(svg_path, svg_text(report))) {
-      report.svg_path = svg_path;
-    } else {
-      fprintf(stderr, "circles: %s: cannot write the picture: %s\n", svg_path.c_str(), strerror(errno));
-      status = 1;
-    }
-  }
-  const std::string text = json ? json_text(report) : table_text(report);
-  fwrite(text.data(), 1, text.size(), stdout);
+  const int status = draw(report, options.svg_path) ? 0 : 1;
+  write_stdout(options.json ? json_text(report) : table_text(report));
   return status;
+}
+
+// 0: every point inside the circle's margin; 1: some outside; 2: the input is wrong.
+int check(const CheckOptions& options) {
+  PointSet points;
+  WrittenCircle circle;
+  const std::string circle_name = options.circle == "-" ? standard_input_name : options.circle;
+  try {
+    points = read_point_file(options.points);
+    circle = parse_circle_file(read_whole_file(options.circle), circle_name);
+  } catch (const std::runtime_error& error) {
+    fprintf(stderr, "circles: %s\n", error.what());
+    return 2;
+  }
+  Report report;
+  report.file = options.points == "-" ? standard_input_name : options.points;
+  report.points = &points;
+  report.hull = convex_hull(points);
+  report.smallest = smallest_circle(points, report.hull);
+  const Method written{circle_name.c_str(), "", "", false, methods[0].colour};
+  MethodRun run;
+  run.method = &written;
+  run.status = MethodRun::ok;
+  run.circle = circle;
+  run.circle_text = circle.text[0] + " " + circle.text[1] + " " + circle.text[2];
+  run.verdict = judge_circle(points, circle, report.smallest);
+  report.runs.push_back(std::move(run));
+  if (!draw(report, options.svg_path)) return 2;
+  write_stdout(options.json ? check_json(report) : check_text(report));
+  return report.runs.front().verdict.outside.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Runs the four circle programs on a point file and judges each circle exactly.", "circles"};
+  app.set_version_flag("--version", "circles " CIRCLES_VERSION);
+  app.footer("Point files: the count, then x y per point; integers or reals; CR LF or LF.\n"
+             "See circles(1).");
+
+  TableOptions table_options;
+  app.add_option("FILE", table_options.file, "the point file; - reads standard input");
+  app.add_flag("--json", table_options.json, "print JSON instead of the table");
+  app.add_option("--svg", table_options.svg_path, "draw the points and the circles into OUT.svg")->type_name("OUT.svg");
+  app.add_option("--bin", table_options.bin_dir, "run DIR/NAME/NAME or DIR/NAME instead of the programs beside circles")
+      ->type_name("DIR");
+  std::vector<std::string> names;
+  for (const Method& method : methods) names.push_back(method.name);
+  app.add_option("--only", table_options.only, "run just these programs")
+      ->delimiter(',')
+      ->type_name("NAME[,NAME]")
+      ->check(CLI::IsMember(names));
+  app.add_option("--timeout", table_options.timeout, "stop a program after this many seconds")
+      ->type_name("SECONDS")
+      ->check(CLI::Range(1, 1000000));
+
+  CheckOptions check_options;
+  CLI::App* check_command =
+      app.add_subcommand("check", "judge a circle file against a point file, exactly (exit 0: encloses, 1: a point outside)");
+  check_command->add_option("POINTS", check_options.points, "the point file; - reads standard input")->required();
+  check_command->add_option("CIRCLE", check_options.circle, "the circle file: centre x, centre y, radius")->required();
+  check_command->add_flag("--json", check_options.json, "print JSON");
+  check_command->add_option("--svg", check_options.svg_path, "draw the points, the circle and the smallest circle")
+      ->type_name("OUT.svg");
+
+  GenOptions gen_options;
+  std::string gen_out;
+  long long seed = 1;
+  CLI::App* gen_command = app.add_subcommand("gen", "write a point file, the same for the same seed on every machine");
+  gen_command->add_option("--count", gen_options.count, "number of points (1000)");
+  gen_command->add_option("--shape", gen_options.shape,
+                          "square disk gauss cluster circle duplicates line (square)");
+  gen_command->add_option("--range", gen_options.range, "coordinates within [-R, R] (1000)")->type_name("R");
+  gen_command->add_option("--decimals", gen_options.decimals, "decimals of each coordinate (0: integers)")
+      ->type_name("D")
+      ->check(CLI::Range(0, 99));
+  gen_command->add_flag("--lf", gen_options.lf, "LF line ends instead of CR LF");
+  gen_command->add_option("--seed", seed, "seed of the generator (1)")->type_name("S");
+  gen_command->add_option("--out", gen_out, "write to FILE instead of standard output")->type_name("FILE");
+  app.require_subcommand(0, 1);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    return usage_error(error.what());
+  }
+  if (*gen_command) {
+    gen_options.seed = static_cast<uint64_t>(seed);
+    return generate(gen_options, gen_out);
+  }
+  if (*check_command) return check(check_options);
+  if (table_options.file.empty()) return usage_error("no point file given");
+  return table(table_options);
 }

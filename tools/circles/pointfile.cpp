@@ -66,6 +66,7 @@ PointSet parse_points(std::string_view text, const std::string& name) {
   points.x.reserve(reserve);
   points.y.reserve(reserve);
   scales.reserve(2 * reserve);
+  points.lines.reserve(reserve);
   Progress progress{"reading points"};
   int grid = 4;
   for (long i = 0; i < n; ++i) {
@@ -75,6 +76,7 @@ PointSet parse_points(std::string_view text, const std::string& name) {
       }
       Decimal value;
       if (const char* what = parse_decimal(token, value)) fail(line, shown(token) + " " + what);
+      if (axis == 0) points.lines.push_back(line);
       grid = std::max(grid, value.scale);
       scales.push_back(value.scale);
       (axis == 0 ? points.x : points.y).push_back(std::move(value.digits));
@@ -82,7 +84,12 @@ PointSet parse_points(std::string_view text, const std::string& name) {
     if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / n);
   }
   points.scale = grid;
-  const mpz_class wrap_limit = 50000 * pow10(grid);
+  // wrapcircle refuses a value that rounds beyond the largest 80-bit long double: one at or
+  // above 2^16384 - 2^16319, the midpoint between that largest value and 2^16384.
+  mpz_class wrap_limit, below;
+  mpz_ui_pow_ui(wrap_limit.get_mpz_t(), 2, 16384);
+  mpz_ui_pow_ui(below.get_mpz_t(), 2, 16319);
+  wrap_limit = (wrap_limit - below) * pow10(grid);
   const mpz_class int_min = INT_MIN, int_max = INT_MAX;
   for (size_t i = 0; i < points.size(); ++i) {
     for (int axis = 0; axis < 2; ++axis) {
@@ -94,25 +101,31 @@ PointSet parse_points(std::string_view text, const std::string& name) {
         points.fit_int32 = false;
       }
       v *= pow10(grid - scale);
-      if (abs(v) >= wrap_limit) points.within_wrap_range = false;
+      if (mpz_cmpabs(v.get_mpz_t(), wrap_limit.get_mpz_t()) >= 0) points.within_wrap_reach = false;
     }
   }
   progress_done(progress);
   return points;
 }
 
-PointSet read_point_file(const std::string& path) {
-  FILE* file = fopen(path.c_str(), "rb");
-  if (!file) throw std::runtime_error(path + ": cannot open: " + strerror(errno));
+std::string read_whole_file(const std::string& path) {
+  const bool standard_input = path == "-";
+  const std::string name = standard_input ? standard_input_name : path;
+  FILE* file = standard_input ? stdin : fopen(path.c_str(), "rb");
+  if (!file) throw std::runtime_error(name + ": cannot open: " + strerror(errno));
   std::string text;
   char block[1 << 16];
   size_t got;
   while ((got = fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
   bool failed = ferror(file);
   int error = errno;
-  fclose(file);
-  if (failed) throw std::runtime_error(path + ": cannot read: " + strerror(error));
-  return parse_points(text, path);
+  if (!standard_input) fclose(file);
+  if (failed) throw std::runtime_error(name + ": cannot read: " + strerror(error));
+  return text;
+}
+
+PointSet read_point_file(const std::string& path) {
+  return parse_points(read_whole_file(path), path == "-" ? standard_input_name : path);
 }
 
 std::string point_file_text(const PointSet& points) {

@@ -1,6 +1,12 @@
+#include <nlohmann/json.hpp>
+
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "circles.h"
+
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -22,32 +28,42 @@ std::string pad(const std::string& text, size_t width, bool right) {
   return right ? fill + text : text + fill;
 }
 
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 32) {
-      char code[8];
-      snprintf(code, sizeof code, "\\u%04x", c);
-      out += code;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+// JSON numbers: the nearest double to the exact text (glibc's strtod rounds correctly).
+double number_of(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double value_of(const Decimal& value) { return number_of(decimal_text(value.digits, value.scale)); }
+double six_decimals(double value) { return number_of(format("%.6f", value)); }
+
+// At most this many points left outside are listed by circles check.
+const size_t listed_outside = 10;
+
+const char* const margin_note =
+    "outside: points farther from the written centre than radius + 0.0005 * (1 + sqrt 2),\n"
+    "  more than the three written decimals can explain (decided exactly)\n"
+    "max excess: largest distance of a point beyond the written radius\n"
+    "ratio: written radius over the smallest possible radius\n";
+
+std::string heading(const Report& report) {
+  return report.file + ": " + count_of(report.points->size(), "point", "points") + ", " +
+         count_of(report.hull.size(), "hull vertex", "hull vertices") + "\n";
 }
 
-std::string exact_text(const Decimal& value) { return decimal_text(value.digits, value.scale); }
+std::string smallest_line(const Report& report) {
+  return "smallest circle: centre (" + fixed3(report.smallest.x) + ", " + fixed3(report.smallest.y) + "), radius " +
+         sqrt_fixed3(report.smallest.r2) + "\n";
+}
+
+Json smallest_json(const Report& report) {
+  return {{"x", number_of(fixed3(report.smallest.x))},
+          {"y", number_of(fixed3(report.smallest.y))},
+          {"r", number_of(sqrt_fixed3(report.smallest.r2))}};
+}
+
+Json ratio_json(double ratio) { return ratio < 0 ? Json(nullptr) : Json(six_decimals(ratio)); }
 
 }  // namespace
 
 std::string table_text(const Report& report) {
-  std::string text = report.file + ": " + std::to_string(report.points->size()) + " points, " +
-                     std::to_string(report.hull.size()) + " hull vertices\n";
-  text += "smallest circle: centre (" + fixed3(report.smallest.x) + ", " + fixed3(report.smallest.y) +
-          "), radius " + sqrt_fixed3(report.smallest.r2) + "\n\n";
+  std::string text = heading(report) + smallest_line(report) + "\n";
 
   std::vector<std::vector<std::string>> rows{
       {"method", "centre x", "centre y", "radius", "outside", "max excess", "ratio", "time"}};
@@ -76,42 +92,96 @@ std::string table_text(const Report& report) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
   }
-  text +=
-      "\noutside: points farther from the written centre than radius + 0.0005 * (1 + sqrt 2),\n"
-      "  more than the three written decimals can explain (decided exactly)\n"
-      "max excess: largest distance of a point beyond the written radius\n"
-      "ratio: written radius over the smallest possible radius\n";
+  text += std::string("\n") + margin_note;
   if (!report.svg_path.empty()) text += "\npicture: " + report.svg_path + "\n";
   return text;
 }
 
 std::string json_text(const Report& report) {
-  std::string text = "{\n  \"file\": " + json_string(report.file) +
-                     ",\n  \"points\": " + std::to_string(report.points->size()) +
-                     ",\n  \"hull_vertices\": " + std::to_string(report.hull.size()) +
-                     ",\n  \"smallest\": {\"x\": " + fixed3(report.smallest.x) + ", \"y\": " +
-                     fixed3(report.smallest.y) + ", \"r\": " + sqrt_fixed3(report.smallest.r2) +
-                     "},\n  \"methods\": [";
-  const char* separator = "\n";
+  Json methods = Json::array();
   for (const MethodRun& run : report.runs) {
-    text += separator;
-    separator = ",\n";
-    text += "    {\"method\": " + json_string(run.method->name);
+    Json entry{{"method", run.method->name}};
     if (run.status == MethodRun::ok) {
-      text += ", \"status\": \"ok\", \"circle\": " + json_string(run.circle_text) +
-              ", \"x\": " + exact_text(run.circle.x) + ", \"y\": " + exact_text(run.circle.y) +
-              ", \"r\": " + exact_text(run.circle.r) +
-              ", \"outside\": " + std::to_string(run.verdict.outside.size()) +
-              ", \"max_excess\": " + format("%.6f", run.verdict.max_excess) +
-              ", \"ratio\": " + (run.verdict.ratio < 0 ? "null" : format("%.6f", run.verdict.ratio)) +
-              ", \"seconds\": " + format("%.3f", run.seconds) + "}";
+      entry["status"] = "ok";
+      entry["circle"] = run.circle_text;
+      entry["x"] = value_of(run.circle.x);
+      entry["y"] = value_of(run.circle.y);
+      entry["r"] = value_of(run.circle.r);
+      entry["outside"] = run.verdict.outside.size();
+      entry["max_excess"] = six_decimals(run.verdict.max_excess);
+      entry["ratio"] = ratio_json(run.verdict.ratio);
+      entry["seconds"] = number_of(format("%.3f", run.seconds));
     } else {
-      text += std::string(", \"status\": ") + (run.status == MethodRun::skipped ? "\"skipped\"" : "\"failed\"");
-      if (run.status == MethodRun::failed) text += ", \"exit_status\": " + std::to_string(run.exit_status);
-      text += ", \"message\": " + json_string(run.message) + "}";
+      entry["status"] = run.status == MethodRun::skipped ? "skipped" : "failed";
+      if (run.status == MethodRun::failed) entry["exit_status"] = run.exit_status;
+      entry["message"] = run.message;
+    }
+    methods.push_back(std::move(entry));
+  }
+  Json json{{"file", report.file},
+            {"points", report.points->size()},
+            {"hull_vertices", report.hull.size()},
+            {"smallest", smallest_json(report)},
+            {"methods", std::move(methods)}};
+  if (!report.svg_path.empty()) json["svg"] = report.svg_path;
+  // Replacement characters for bytes that are not UTF-8: a file name or a program's message may hold any.
+  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string count_of(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string check_text(const Report& report) {
+  const MethodRun& run = report.runs.front();
+  const PointSet& points = *report.points;
+  std::string text = heading(report);
+  text += "circle " + std::string(run.method->name) + ": centre (" + run.circle.text[0] + ", " + run.circle.text[1] +
+          "), radius " + run.circle.text[2] + "\n";
+  text += smallest_line(report) + "\n";
+  text += "outside: " + count_of(run.verdict.outside.size(), "point", "points") + "\n";
+  text += "max excess: " + format("%.4f", run.verdict.max_excess) + "\n";
+  text += "ratio: " + ratio_text(run.verdict.ratio) + "\n";
+  if (!run.verdict.outside.empty()) {
+    text += run.verdict.outside.size() > listed_outside ? "the first points outside:\n" : "points outside:\n";
+    for (size_t k = 0; k < run.verdict.outside.size() && k < listed_outside; ++k) {
+      const size_t i = run.verdict.outside[k];
+      text += "  line " + std::to_string(points.lines[i]) + ": " + decimal_text(points.x[i], points.scale) + " " +
+              decimal_text(points.y[i], points.scale) + ", " + format("%.4f", excess_of(points, run.circle, i)) +
+              " beyond the radius\n";
     }
   }
-  text += "\n  ]";
-  if (!report.svg_path.empty()) text += ",\n  \"svg\": " + json_string(report.svg_path);
-  return text + "\n}\n";
+  text += std::string("\n") + margin_note;
+  if (!report.svg_path.empty()) text += "\npicture: " + report.svg_path + "\n";
+  return text;
+}
+
+std::string check_json(const Report& report) {
+  const MethodRun& run = report.runs.front();
+  const PointSet& points = *report.points;
+  Json outside = Json::array();
+  for (size_t k = 0; k < run.verdict.outside.size() && k < listed_outside; ++k) {
+    const size_t i = run.verdict.outside[k];
+    outside.push_back({{"point", i + 1},
+                       {"line", points.lines[i]},
+                       {"x", decimal_text(points.x[i], points.scale)},
+                       {"y", decimal_text(points.y[i], points.scale)},
+                       {"excess", six_decimals(excess_of(points, run.circle, i))}});
+  }
+  Json json{{"points_file", report.file},
+            {"circle_file", run.method->name},
+            {"points", points.size()},
+            {"hull_vertices", report.hull.size()},
+            {"circle",
+             {{"text", run.circle.text[0] + " " + run.circle.text[1] + " " + run.circle.text[2]},
+              {"x", value_of(run.circle.x)},
+              {"y", value_of(run.circle.y)},
+              {"r", value_of(run.circle.r)}}},
+            {"smallest", smallest_json(report)},
+            {"outside", run.verdict.outside.size()},
+            {"max_excess", six_decimals(run.verdict.max_excess)},
+            {"ratio", ratio_json(run.verdict.ratio)},
+            {"outside_points", std::move(outside)}};
+  if (!report.svg_path.empty()) json["svg"] = report.svg_path;
+  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -82,7 +82,7 @@ std::string svg_text(const Report& report) {
          "\" font-family=\"sans-serif\" font-size=\"13\">\n";
   svg += "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   svg += "<text x=\"" + number(margin) + "\" y=\"24\" font-size=\"15\">" +
-         escaped(report.file + ": " + std::to_string(points.size()) + " points") + "</text>\n";
+         escaped(report.file + ": " + count_of(points.size(), "point", "points")) + "</text>\n";
   svg += "<rect x=\"" + number(margin) + "\" y=\"" + number(top) + "\" width=\"" + number(plot_size) +
          "\" height=\"" + number(plot_size) + "\" fill=\"none\" stroke=\"#cccccc\"/>\n";
 
@@ -129,8 +129,7 @@ std::string svg_text(const Report& report) {
     if (run.status == MethodRun::ok) {
       label += ": centre (" + run.circle.text[0] + ", " + run.circle.text[1] + "), radius " + run.circle.text[2];
       if (!run.verdict.outside.empty()) {
-        label += ", " + std::to_string(run.verdict.outside.size()) + " point" +
-                 (run.verdict.outside.size() == 1 ? "" : "s") + " outside (ringed)";
+        label += ", " + count_of(run.verdict.outside.size(), "point", "points") + " outside (ringed)";
       }
     } else {
       label += ": " + (run.message.size() > 80 ? run.message.substr(0, 80) + "..." : run.message);

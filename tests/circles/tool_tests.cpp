@@ -6,6 +6,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "circles.h"
 #include "run_in_dir.h"
 #include "xml_check.h"
@@ -84,7 +86,7 @@ struct TableCase {
 
 // Hand-checked: circles from the programs' documented examples or the exact smallest
 // circle rounded; excess and ratio worked out separately.
-TEST(Tool, TablesOfTheRealPrograms) {
+TEST(CirclesTool, TablesOfTheRealPrograms) {
   if (!real_programs_built()) GTEST_SKIP() << "the four programs are not all built yet";
   const TableCase cases[] = {
       {"the streaming heuristic leaves (2, -2) outside",
@@ -113,11 +115,11 @@ TEST(Tool, TablesOfTheRealPrograms) {
         {"program", "program skipped: it reads integers, and the points are not all integers"},
         {"wrapcircle", "wrapcircle 0.750 0.625 2.637 0 0.0000 1.000"},
         {"farcircle", "farcircle skipped: it reads integers, and the points are not all integers"}}},
-      {"beyond wrapcircle's range",
+      {"wrapcircle reads any magnitude",
        "2\n-60000 0\n60000 0\n",
        "smallest circle: centre (0.000, 0.000), radius 60000.000",
        {{"program", "program 0.000 0.000 60000.000 0 0.0000 1.000"},
-        {"wrapcircle", "wrapcircle skipped: a coordinate lies outside its range, strictly between -50000 and 50000"}}},
+        {"wrapcircle", "wrapcircle 0.000 0.000 60000.000 0 0.0000 1.000"}}},
       {"beyond 32 bits",
        "2\n0 0\n3000000000 0\n",
        "smallest circle: centre (1500000000.000, 0.000), radius 1500000000.000",
@@ -137,7 +139,7 @@ TEST(Tool, TablesOfTheRealPrograms) {
   }
 }
 
-TEST(Tool, ProperPointSetsGiveTheSmallestCircle) {
+TEST(CirclesTool, ProperPointSetsGiveTheSmallestCircle) {
   if (!real_programs_built()) GTEST_SKIP() << "the four programs are not all built yet";
   for (const char* shape : {"square", "disk", "gauss", "cluster"}) {
     GenOptions options;
@@ -156,7 +158,7 @@ TEST(Tool, ProperPointSetsGiveTheSmallestCircle) {
   }
 }
 
-TEST(Tool, TheBundledExample) {
+TEST(CirclesTool, TheBundledExample) {
   if (!real_programs_built()) GTEST_SKIP() << "the four programs are not all built yet";
   std::ifstream in(EXAMPLE_POINTS, std::ios::binary);
   std::ostringstream text;
@@ -177,7 +179,7 @@ TEST(Tool, TheBundledExample) {
 }
 
 // The margin check end to end, through a stand-in that writes a fixed circle.
-TEST(Tool, MarginJustInsideAndJustOutside) {
+TEST(CirclesTool, MarginJustInsideAndJustOutside) {
   FakePrograms fake(Scripts{{"wrapcircle", "printf '0.000 0.000 1.000\\r\\n' > CIRCLE.OUT"}});
   const std::pair<const char*, const char*> cases[] = {
       {"2\n1.001207106781186547524400844362 0\n-1 0\n", "wrapcircle 0.000 0.000 1.000 0 0.0012 0.999"},
@@ -190,7 +192,7 @@ TEST(Tool, MarginJustInsideAndJustOutside) {
   }
 }
 
-TEST(Tool, EachProgramGetsItsFileInItsForm) {
+TEST(CirclesTool, EachProgramGetsItsFileInItsForm) {
   FakePrograms fake(Scripts{
       {"streamcircle", "cp CIRCLE.INP \"$(dirname \"$0\")/../stream.inp\"; printf '0 0 9' > CIRCLE.OUT"},
       {"program", "cp Circle.Inp \"$(dirname \"$0\")/../program.inp\"; printf '0 0 9' > Circle.out"},
@@ -207,7 +209,7 @@ TEST(Tool, EachProgramGetsItsFileInItsForm) {
   EXPECT_EQ(fake.read("wrap.inp"), "2\r\n-0.5 0.001\r\n49999.25 2\r\n");
 }
 
-TEST(Tool, AFailingProgramShowsItsOwnMessage) {
+TEST(CirclesTool, AFailingProgramShowsItsOwnMessage) {
   FakePrograms fake(Scripts{
       {"streamcircle", "kill -9 $$"},
       {"program", "echo 'program: Circle.Inp: line 2: \"x\" is not an integer' >&2; exit 1"},
@@ -239,28 +241,35 @@ TEST(Tool, AFailingProgramShowsItsOwnMessage) {
   EXPECT_NE(second.err.find("circles: running wrapcircle..."), std::string::npos);
 }
 
-TEST(Tool, Json) {
+TEST(CirclesTool, Json) {
   FakePrograms fake(Scripts{
       {"program", "echo 'program: Circle.Inp: line 2: bad' >&2; exit 1"},
       {"farcircle", "printf '1.5 2 2.5' > circle.out"},
   });
   RunResult result = tool({{"p.txt", "2\n0 0\n3 4\n"}}, {"p.txt", "--json", "--bin", fake.dir.string()});
   ASSERT_EQ(result.exit_status, 0) << result.err;
-  for (const char* part : {
-           "{\n  \"file\": \"p.txt\",\n  \"points\": 2,\n  \"hull_vertices\": 2,\n",
-           "\"smallest\": {\"x\": 1.500, \"y\": 2.000, \"r\": 2.500},",
-           "{\"method\": \"program\", \"status\": \"failed\", \"exit_status\": 1, \"message\": \"exit 1: program: "
-           "Circle.Inp: line 2: bad\"}",
-           "{\"method\": \"farcircle\", \"status\": \"ok\", \"circle\": \"1.5 2 2.5\", \"x\": 1.5, \"y\": 2, \"r\": 2.5, "
-           "\"outside\": 0, \"max_excess\": 0.000000, \"ratio\": 1.000000, \"seconds\": ",
-           "{\"method\": \"streamcircle\", \"status\": \"failed\", \"exit_status\": 0, \"message\": \"not found: ",
-       }) {
-    EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
-  }
-  EXPECT_EQ(result.out.substr(result.out.size() - 4), "]\n}\n");
+  const nlohmann::json json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["file"], "p.txt");
+  EXPECT_EQ(json["points"], 2);
+  EXPECT_EQ(json["hull_vertices"], 2);
+  EXPECT_EQ(json["smallest"], nlohmann::json::parse(R"({"x": 1.5, "y": 2.0, "r": 2.5})"));
+  ASSERT_EQ(json["methods"].size(), 4u);
+  const nlohmann::json& stream = json["methods"][0];
+  EXPECT_EQ(stream["method"], "streamcircle");
+  EXPECT_EQ(stream["status"], "failed");
+  EXPECT_EQ(stream["exit_status"], 0);
+  EXPECT_EQ(stream["message"].get<std::string>().substr(0, 11), "not found: ");
+  EXPECT_EQ(json["methods"][1], nlohmann::json::parse(R"({"method": "program", "status": "failed", "exit_status": 1,
+                                                          "message": "exit 1: program: Circle.Inp: line 2: bad"})"));
+  nlohmann::json far = json["methods"][3];
+  EXPECT_TRUE(far["seconds"].is_number()) << result.out;
+  far.erase("seconds");
+  EXPECT_EQ(far, nlohmann::json::parse(R"({"method": "farcircle", "status": "ok", "circle": "1.5 2 2.5", "x": 1.5,
+                                           "y": 2, "r": 2.5, "outside": 0, "max_excess": 0, "ratio": 1})"));
+  EXPECT_EQ(result.out.substr(result.out.size() - 2), "}\n");
 }
 
-TEST(Tool, PointFileErrors) {
+TEST(CirclesTool, PointFileErrors) {
   const struct {
     std::map<std::string, std::string> files;
     std::vector<std::string> dirs;
@@ -299,7 +308,7 @@ std::vector<XmlElement> svg_elements(const std::string& svg) {
   return elements;
 }
 
-TEST(Tool, PictureHasTheFourCirclesAndALegend) {
+TEST(CirclesTool, PictureHasTheFourCirclesAndALegend) {
   FakePrograms fake(Scripts{
       {"streamcircle", "printf '%s' '-0.895 1.174 4.269' > CIRCLE.OUT"},
       {"program", "printf '%s' '-0.883 1.160 4.277' > Circle.out"},
@@ -342,7 +351,7 @@ TEST(Tool, PictureHasTheFourCirclesAndALegend) {
   EXPECT_NE(result.out.find("\npicture: out <&>.svg\n"), std::string::npos);
 }
 
-TEST(Tool, PictureOfManyPointsIsSampledAndScaled) {
+TEST(CirclesTool, PictureOfManyPointsIsSampledAndScaled) {
   FakePrograms none(Scripts{});
   GenOptions options;
   options.count = 30000;
@@ -377,7 +386,7 @@ TEST(Tool, PictureOfManyPointsIsSampledAndScaled) {
   EXPECT_NEAR(xs[2], 360, 1);
 }
 
-TEST(Tool, GeneratorCommand) {
+TEST(CirclesTool, GeneratorCommand) {
   RunResult out = tool({}, {"gen", "--count", "4", "--range", "100", "--seed", "42"});
   EXPECT_EQ(out.exit_status, 0);
   EXPECT_EQ(out.out, "4\r\n49 -68\r\n-45 -31\r\n-93 74\r\n-57 60\r\n");
@@ -388,6 +397,57 @@ TEST(Tool, GeneratorCommand) {
   ASSERT_EQ(file.files.count("g.txt"), 1u);
   EXPECT_EQ(file.files["g.txt"].substr(0, 2), "4\n");
   EXPECT_EQ(parse_points(file.files["g.txt"], "g.txt").size(), 4u);
+}
+
+TEST(CirclesTool, StandardInputOnlyVersionAndPlurals) {
+  FakePrograms fake(Scripts{
+      {"program", "printf '3.000 4.000 0.000' > Circle.out"},
+      {"farcircle", "printf '3 4 0' > circle.out"},
+      {"streamcircle", "exit 3"},
+  });
+  RunSetup setup;
+  setup.args = {"-", "--only", "farcircle,program", "--bin", fake.dir.string()};
+  setup.input = "1\n3 4\n";
+  RunResult only = run_in_dir(CIRCLES_BIN, setup);
+  ASSERT_EQ(only.exit_status, 0) << only.err;
+  EXPECT_EQ(only.out.substr(0, only.out.find('\n') + 1), "standard input: 1 point, 1 hull vertex\n");
+  EXPECT_EQ(row(only.out, "program").substr(0, 36), "program 3.000 4.000 0.000 0 0.0000 -");
+  EXPECT_EQ(row(only.out, "farcircle").substr(0, 26), "farcircle 3 4 0 0 0.0000 -");
+  EXPECT_EQ(row(only.out, "streamcircle"), "");
+  EXPECT_EQ(row(only.out, "wrapcircle"), "");
+
+  RunResult unknown = tool({}, {"p.txt", "--only", "program,circle"});
+  EXPECT_EQ(unknown.exit_status, 2);
+  EXPECT_NE(unknown.err.find("usage:"), std::string::npos);
+
+  RunResult version = tool({}, {"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out.substr(0, 8), "circles ");
+  for (const char* command : {"gen", "check"}) {
+    RunResult help = tool({}, {command, "--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_NE(help.out.find(std::string("Usage: circles ") + command), std::string::npos) << help.out;
+  }
+}
+
+// wrapcircle is skipped only for a value its reader refuses: one that rounds beyond the 80-bit range.
+TEST(CirclesTool, WrapcircleSkippedOnlyBeyondItsReach) {
+  mpz_class limit, below;
+  mpz_ui_pow_ui(limit.get_mpz_t(), 2, 16384);
+  mpz_ui_pow_ui(below.get_mpz_t(), 2, 16319);
+  limit -= below;
+  const std::string refused = limit.get_str(), read = mpz_class(limit - 1).get_str();
+  EXPECT_FALSE(parse_points("2\n0 -" + refused + "\n1 1\n", "p.txt").within_wrap_reach);
+  EXPECT_TRUE(parse_points("2\n0 -" + read + "\n1 1\n", "p.txt").within_wrap_reach);
+  EXPECT_TRUE(parse_points("2\n0 1e999\n-1e999 0.5\n", "p.txt").within_wrap_reach);
+
+  FakePrograms fake(Scripts{{"wrapcircle", "printf '0 0 1\\r\\n' > CIRCLE.OUT"}});
+  RunResult far = tool({{"p.txt", "2\n0 -" + refused + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
+  ASSERT_EQ(far.exit_status, 0) << far.err;
+  EXPECT_EQ(row(far.out, "wrapcircle"), "wrapcircle skipped: a coordinate lies beyond the 80-bit range it reads");
+  RunResult near = tool({{"p.txt", "2\n0 -" + read + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
+  ASSERT_EQ(near.exit_status, 0) << near.err;
+  EXPECT_EQ(row(near.out, "wrapcircle").substr(0, 18), "wrapcircle 0 0 1 2") << near.out;
 }
 
 }  // namespace

@@ -1,17 +1,11 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "circles.h"
+#include "runner.h"
 
 namespace fs = std::filesystem;
 
@@ -48,20 +42,35 @@ void progress_done(Progress& progress) {
   progress.shown = false;
 }
 
-std::string default_bin_dir() {
-  // this tool is BUILD/tools/circles/circles; the programs are BUILD/NAME/NAME
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return "build";
-  return self.parent_path().parent_path().parent_path().string();
+const Method* find_method(const std::string& name) {
+  for (const Method& method : methods) {
+    if (name == method.name) return &method;
+  }
+  return nullptr;
 }
 
-static std::string slurp(const fs::path& path, bool& found) {
-  std::ifstream in(path, std::ios::binary);
-  found = static_cast<bool>(in);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+static bool executable_file(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string program_path(const Method& method, const std::string& bin_dir) {
+  std::vector<fs::path> candidates;
+  if (!bin_dir.empty()) {
+    candidates = {fs::path(bin_dir) / method.name / method.name, fs::path(bin_dir) / method.name};
+  } else {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    const fs::path here = error ? fs::path("build/tools/circles") : self.parent_path();
+    const fs::path build_tree = here.parent_path().parent_path() / method.name / method.name;
+    const fs::path installed = here / method.name;
+    const bool in_build_tree = here.filename() == "circles" && here.parent_path().filename() == "tools";
+    candidates = in_build_tree ? std::vector<fs::path>{build_tree, installed} : std::vector<fs::path>{installed, build_tree};
+  }
+  for (const fs::path& candidate : candidates) {
+    if (executable_file(candidate)) return candidate.string();
+  }
+  return candidates.front().string();
 }
 
 // The program's own words on one line: standard error, else standard output.
@@ -81,7 +90,7 @@ static std::string own_words(const std::string& err, const std::string& out) {
 }
 
 MethodRun run_method(const Method& method, const PointSet& points, const std::string& point_text,
-                     const std::string& bin_dir, double timeout_seconds) {
+                     const std::string& program, double timeout_seconds) {
   MethodRun run;
   run.method = &method;
   if (method.integer_input && !points.integers) {
@@ -94,82 +103,43 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
     run.message = "skipped: it reads 32-bit integers, and a coordinate lies beyond them";
     return run;
   }
-  if (!method.integer_input && !points.within_wrap_range) {
+  if (!method.integer_input && !points.within_wrap_reach) {
     run.status = MethodRun::skipped;
-    run.message = "skipped: a coordinate lies outside its range, strictly between -50000 and 50000";
+    run.message = "skipped: a coordinate lies beyond the 80-bit range it reads";
     return run;
   }
-  const fs::path binary = fs::path(bin_dir) / method.name / method.name;
-  if (access(binary.c_str(), X_OK) != 0) {
-    run.message = "not found: " + binary.string() + " (build it first, or give --bin DIR)";
+  if (!executable_file(program)) {
+    run.message = "not found: " + program + " (build it first, or give --bin DIR)";
     return run;
-  }
-
-  std::string pattern = (fs::temp_directory_path() / "circles-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    run.message = std::string("cannot make a temporary directory: ") + strerror(errno);
-    return run;
-  }
-  const fs::path root = pattern, work = root / "work";
-  fs::create_directory(work);
-  {
-    std::ofstream out(work / method.point_file, std::ios::binary);
-    out.write(point_text.data(), static_cast<std::streamsize>(point_text.size()));
-    if (!out.flush()) {
-      run.message = "cannot write the point file in " + work.string();
-      fs::remove_all(root);
-      return run;
-    }
   }
 
   Progress progress{std::string("running ") + method.name};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  const int fork_error = errno;
-  if (child == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || chdir(work.c_str()) != 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execl(binary.c_str(), method.name, static_cast<char*>(nullptr));
-    _exit(127);
+  RunSetup setup;
+  setup.files[method.point_file] = point_text;
+  RunResult result;
+  try {
+    result = run_program(program, setup, timeout_seconds, [&] { progress_tick(progress, -1); });
+  } catch (const std::exception& error) {
+    progress_done(progress);
+    run.message = error.what();
+    return run;
   }
-  int status = 0;
-  bool stopped = false;
-  while (child > 0 && waitpid(child, &status, WNOHANG) == 0) {
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (timeout_seconds > 0 && elapsed > timeout_seconds && !stopped) {
-      kill(child, SIGKILL);
-      stopped = true;
-    }
-    progress_tick(progress, -1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(elapsed < 0.1 ? 1 : 20));
-  }
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   progress_done(progress);
-
-  bool found;
-  const std::string out = slurp(root / "stdout", found), err = slurp(root / "stderr", found);
-  std::string circle = slurp(work / method.circle_file, found);
-  fs::remove_all(root);
-
-  if (child < 0) {
-    run.message = std::string("cannot start it: ") + strerror(fork_error);
-  } else if (stopped) {
+  run.seconds = result.seconds;
+  run.exit_status = result.exit_status;
+  const auto circle_file = result.files.find(method.circle_file);
+  if (result.timed_out) {
+    run.exit_status = 0;
     run.message = "stopped after " + std::to_string(static_cast<long>(timeout_seconds)) + " s without a result";
-  } else if (WIFSIGNALED(status)) {
-    run.exit_status = 128 + WTERMSIG(status);
-    run.message = std::string("killed by signal ") + std::to_string(WTERMSIG(status)) + " (" +
-                  strsignal(WTERMSIG(status)) + ")";
-  } else if ((run.exit_status = WEXITSTATUS(status)) != 0) {
-    std::string words = own_words(err, out);
+  } else if (result.signal != 0) {
+    run.message = "killed by signal " + std::to_string(result.signal) + " (" + strsignal(result.signal) + ")";
+  } else if (result.exit_status != 0) {
+    std::string words = own_words(result.err, result.out);
     run.message = "exit " + std::to_string(run.exit_status) + (words.empty() ? "" : ": " + words);
-  } else if (!found) {
+  } else if (circle_file == result.files.end()) {
     run.message = std::string("exit 0 but no ") + method.circle_file;
   } else {
+    std::string circle = circle_file->second;
     if (circle.size() >= 2 && circle.substr(circle.size() - 2) == "\r\n") circle.resize(circle.size() - 2);
     run.circle_text = circle;
     if (parse_circle_text(circle, run.circle)) {

@@ -26,7 +26,7 @@ WrittenCircle circle_of(const std::string& text) {
   return circle;
 }
 
-TEST(Decimal, ParsesExactly) {
+TEST(CirclesDecimal, ParsesExactly) {
   struct Case {
     const char* token;
     const char* digits;
@@ -50,7 +50,7 @@ TEST(Decimal, ParsesExactly) {
   }
 }
 
-TEST(Decimal, Texts) {
+TEST(CirclesDecimal, Texts) {
   EXPECT_EQ(decimal_text(mpz_class(-12500), 4), "-1.25");
   EXPECT_EQ(decimal_text(mpz_class(30000), 4), "3");
   EXPECT_EQ(decimal_text(mpz_class(7), 4), "0.0007");
@@ -71,7 +71,7 @@ TEST(Decimal, Texts) {
   for (const Case& c : roots) EXPECT_EQ(sqrt_fixed3(c.value), c.text) << c.value.get_str();
 }
 
-TEST(PointFile, ReadsAnyLineEndsExactly) {
+TEST(CirclesPointFile, ReadsAnyLineEndsExactly) {
   for (const char* text : {"3\r\n1 2\r\n-3 4.5\r\n5 6\r\n", "3\n1 2\n-3 4.5\n5 6\n", "3 1 2 -3\t4.50 5 6", "3\r1 2\r-3 4.5\r5 6"}) {
     PointSet p = points_of(text);
     ASSERT_EQ(p.size(), 3u) << text;
@@ -83,19 +83,21 @@ TEST(PointFile, ReadsAnyLineEndsExactly) {
   PointSet fine = points_of("2\n0.000001 5.0\n-49999.9999999 1e2\nextra words are never read");
   EXPECT_EQ(fine.scale, 7);
   EXPECT_EQ(point_file_text(fine), "2\r\n0.000001 5\r\n-49999.9999999 100\r\n");
-  EXPECT_TRUE(fine.within_wrap_range);
+  EXPECT_TRUE(fine.within_wrap_reach);
+  EXPECT_EQ(fine.lines, (std::vector<long>{2, 3}));
   PointSet whole = points_of("2\n5.0 -2147483648\n1e3 2147483647\x1a junk after Ctrl-Z");
   EXPECT_TRUE(whole.integers);
   EXPECT_TRUE(whole.fit_int32);
-  EXPECT_FALSE(whole.within_wrap_range);
+  EXPECT_TRUE(whole.within_wrap_reach);  // wrapcircle reads any magnitude within the 80-bit range
   PointSet big = points_of("1\n2147483648 0\n");
   EXPECT_TRUE(big.integers);
   EXPECT_FALSE(big.fit_int32);
-  EXPECT_FALSE(points_of("1\n50000 0\n").within_wrap_range);
-  EXPECT_TRUE(points_of("1\n49999.9999 -49999.9999\n").within_wrap_range);
+  EXPECT_TRUE(points_of("1\n50000 0\n").within_wrap_reach);
+  EXPECT_TRUE(points_of("1\n49999.9999 -49999.9999\n").within_wrap_reach);
+  EXPECT_EQ(points_of("3 1\r\n2\r\n\r\n3 4\r5 6").lines, (std::vector<long>{1, 4, 5}));
 }
 
-TEST(PointFile, ErrorsNameFileAndLine) {
+TEST(CirclesPointFile, ErrorsNameFileAndLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "p.txt: line 1: the file holds no count"},
       {"\n\n  \n", "p.txt: line 4: the file holds no count"},
@@ -117,7 +119,7 @@ TEST(PointFile, ErrorsNameFileAndLine) {
 }
 
 // Circle (0, 0) with radius 1: the margin ends at 1.001207106781186547524400844362104849...
-TEST(Judge, MarginIsDecidedExactly) {
+TEST(CirclesJudge, MarginIsDecidedExactly) {
   const WrittenCircle unit = circle_of("0.000 0.000 1.000");
   const ExactCircle smallest{0, 0, 1};
   struct Case {
@@ -148,7 +150,7 @@ TEST(Judge, MarginIsDecidedExactly) {
   EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0 0 -1"), smallest).outside.size(), 1u);
 }
 
-TEST(Judge, ExcessAndRatio) {
+TEST(CirclesJudge, ExcessAndRatio) {
   PointSet p = points_of("4\n0 -3\n-5 0\n2 -2\n1 5\n");
   ExactCircle smallest = smallest_circle(p, convex_hull(p));
   Verdict verdict = judge_circle(p, circle_of("-0.895 1.174 4.269"), smallest);
@@ -159,7 +161,7 @@ TEST(Judge, ExcessAndRatio) {
   EXPECT_LT(judge_circle(points_of("1\n3 3\n"), circle_of("3 3 0"), ExactCircle{3, 3, 0}).ratio, 0);
 }
 
-TEST(Geometry, HullKeepsCornersOnly) {
+TEST(CirclesGeometry, HullKeepsCornersOnly) {
   PointSet square = points_of("9\n0 0\n2 0\n4 0\n4 4\n0 4\n2 2\n4 2\n0 0\n1 3\n");
   std::vector<size_t> hull = convex_hull(square);
   EXPECT_EQ(hull, (std::vector<size_t>{0, 2, 3, 4}));
@@ -200,7 +202,7 @@ ExactCircle brute_force_circle(const std::vector<mpq_class>& x, const std::vecto
   return best;
 }
 
-TEST(Geometry, SmallestCircleMatchesBruteForce) {
+TEST(CirclesGeometry, SmallestCircleMatchesBruteForce) {
   std::mt19937_64 random(6);
   for (int round = 0; round < 300; ++round) {
     const int n = 1 + static_cast<int>(random() % 9);
@@ -238,7 +240,7 @@ PointSet generated(const std::string& shape, long long count, long long range, i
   return points_of(generate_points(options));
 }
 
-TEST(Generator, DeterministicForASeed) {
+TEST(CirclesGenerator, DeterministicForASeed) {
   GenOptions options;
   options.count = 4;
   options.range = 100;
@@ -267,7 +269,7 @@ TEST(Generator, DeterministicForASeed) {
   EXPECT_THROW(generate_points(options), std::invalid_argument);
 }
 
-TEST(Generator, WritesTheDecimalsAsked) {
+TEST(CirclesGenerator, WritesTheDecimalsAsked) {
   GenOptions options;
   options.count = 50;
   options.decimals = 3;
@@ -289,7 +291,7 @@ double length(const PointSet& p, size_t i) {
   return std::hypot(to_double(p.x[i], p.scale), to_double(p.y[i], p.scale));
 }
 
-TEST(Generator, EachShape) {
+TEST(CirclesGenerator, EachShape) {
   const long long n = 4000, range = 1000;
   for (const char* shape : shape_names) {
     PointSet p = generated(shape, n, range);
@@ -339,7 +341,7 @@ TEST(Generator, EachShape) {
   }
   PointSet reals = generated("disk", 100, 5, 2);
   EXPECT_FALSE(reals.integers);
-  EXPECT_TRUE(reals.within_wrap_range);
+  EXPECT_TRUE(reals.within_wrap_reach);
 }
 
 }  // namespace

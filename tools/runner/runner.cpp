@@ -1,0 +1,129 @@
+#include "runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void spill(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Exit codes of the child before the program starts; unlike any the programs use.
+const int child_setup_failed = 120, exec_failed = 121, limit_failed = 122;
+
+// Removes the temporary directory however the run ends.
+struct TemporaryDirectory {
+  fs::path root;
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    if (!root.empty()) fs::remove_all(root, ignored);
+  }
+};
+
+}  // namespace
+
+RunResult run_program(const std::string& binary, const RunSetup& setup, double timeout_seconds,
+                      const std::function<void()>& waiting) {
+  std::string pattern = (fs::temp_directory_path() / "circle-run-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    throw std::runtime_error(std::string("cannot make a temporary directory: ") + strerror(errno));
+  }
+  TemporaryDirectory temporary{pattern};
+  const fs::path work = temporary.root / "work";
+  fs::create_directory(work);
+  for (const auto& [name, bytes] : setup.files) spill(work / name, bytes);
+  for (const auto& name : setup.dirs) fs::create_directory(work / name);
+  for (const auto& [name, target] : setup.links) fs::create_symlink(target, work / name);
+  const std::string in_path = setup.input.empty() ? "/dev/null" : (temporary.root / "stdin").string();
+  if (!setup.input.empty()) spill(in_path, setup.input);
+
+  // Everything the child needs is made before the fork: after it, only system calls.
+  const std::string out_path = (temporary.root / "stdout").string();
+  const std::string err_path = (temporary.root / "stderr").string();
+  const std::string work_path = work.string();
+  std::vector<std::string> argv_text{binary};
+  argv_text.insert(argv_text.end(), setup.args.begin(), setup.args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error(std::string("cannot start it: ") + strerror(errno));
+  if (child == 0) {
+    int in = open(in_path.c_str(), O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(work_path.c_str()) != 0) _exit(child_setup_failed);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (setup.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(limit_failed);
+    }
+    if (setup.ignore_file_size_signal) signal(SIGXFSZ, SIG_IGN);
+    execv(binary.c_str(), argv.data());
+    _exit(exec_failed);
+  }
+
+  RunResult result;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) break;
+    if (waiting) waiting();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (timeout_seconds > 0 && elapsed > timeout_seconds) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      result.timed_out = true;
+      break;
+    }
+    // Short runs are the common case: poll fast at first, then gently.
+    std::this_thread::sleep_for(std::chrono::milliseconds(elapsed < 0.1 ? 1 : 20));
+  }
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (result.timed_out) {
+    result.exit_status = -1;
+  } else if (WIFEXITED(status)) {
+    result.exit_status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+    result.exit_status = 128 + result.signal;
+  }
+
+  result.out = slurp(out_path);
+  result.err = slurp(err_path);
+  for (const auto& entry : fs::directory_iterator(work)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      result.files[entry.path().filename().string()] = slurp(entry.path());
+    }
+  }
+  return result;
+}
