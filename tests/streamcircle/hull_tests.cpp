@@ -123,4 +123,33 @@ TEST(StreamcircleInsertHullPoint, RandomPointsKeepAConvexHullOfAll) {
   }
 }
 
+struct ConvexCase {
+  const char* name;
+  Points hull;
+  bool convex;
+};
+
+// The self-check that runs after every hull update in checked builds.
+TEST(StreamcircleHullIsConvex, Cases) {
+  const std::vector<ConvexCase> cases{
+      {"counterclockwise square", square, true},
+      {"a vertex on a straight angle", {{0, 0}, {10, 0}, {20, 0}, {10, 10}, {0, 10}}, true},
+      {"a segment", segment, true},
+      {"clockwise square", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, false},
+      {"a reflex vertex", {{0, 0}, {10, 0}, {5, 2}, {10, 10}, {0, 10}}, false},
+      {"turning back on a line", {{0, 0}, {10, 0}, {5, 0}, {0, 10}}, false},
+      {"a repeated vertex", {{0, 0}, {10, 0}, {10, 0}, {0, 10}}, false},
+      {"round three times", {{7, -7}, {0, 10}, {-7, -7}, {10, 0}, {-7, 7}, {0, -10}, {7, 7}, {-10, 0}}, false},
+      // 64-bit products would overflow on these turns
+      {"huge, one unit off the line",
+       {{-2147483647 - 1, -2147483647 - 1}, {2147483647, 2147483647}, {2147483646, 2147483647}}, true},
+      {"huge, one unit clockwise",
+       {{-2147483647 - 1, -2147483647 - 1}, {2147483646, 2147483647}, {2147483647, 2147483647}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hull_is_convex(state_with_hull(c.hull)), c.convex);
+  }
+}
+
 }  // namespace
