@@ -1,28 +1,29 @@
 #!/usr/bin/env bash
-# Time and peak memory of each program on generated point files, beside the
-# cost of just reading the file. Usage: bench/run.sh [COUNT] (default 500000).
+# Median wall time and peak memory of each program on generated point files,
+# beside the floor (reading and parsing the file, nothing else) and CGAL's exact
+# smallest circle, measured in the same run.
+# Usage: bench/run.sh [COUNT] [--count N] [--runs N] [--timeout S] [--shapes A,B]
+#                     [--json OUT] [--plot OUT.svg] [--sizes N,N,...] [--quick] [--build DIR]
+# Builds into build/ first, or into DIR with --build DIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-count=${1:-500000}
-"$root/scripts/build.sh"
-command -v /usr/bin/time >/dev/null || { echo "bench: needs GNU time (apt-get install time)" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-measure() {  # label, command...; prints seconds and peak KiB
-  /usr/bin/time -f '%e %M' -o "$work/time" "${@:2}" >/dev/null 2>&1 || true
-  read -r seconds kib < "$work/time"
-  printf '%-13s %-9s %8s s %8s KiB\n' "$1" "$shape" "$seconds" "$kib"
-}
-
-for shape in square disk circle duplicates; do
-  "$root/build/tools/circles/circles" gen --count "$count" --shape "$shape" --range 40000 --seed 7 \
-    --out "$work/points.txt"
-  measure "read (cat)" cat "$work/points.txt"
-  for entry in streamcircle:CIRCLE.INP program:Circle.Inp wrapcircle:CIRCLE.INP farcircle:circle.inp; do
-    name=${entry%%:*}
-    mkdir -p "$work/$name"
-    cp "$work/points.txt" "$work/$name/${entry#*:}"
-    (cd "$work/$name" && measure "$name" "$root/build/$name/$name")
-  done
+build=
+args=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=$(realpath -m "$2"); shift 2 ;;
+    --build=*) build=$(realpath -m "${1#--build=}"); shift ;;
+    *) args+=("$1"); shift ;;
+  esac
 done
+if [ -z "$build" ]; then
+  build=$root/build
+  "$root/scripts/build.sh"
+else
+  "$root/scripts/deps.sh"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target streamcircle program wrapcircle farcircle circles \
+    bench_points bench_floor bench_cgal_circle >/dev/null
+fi
+command -v /usr/bin/time >/dev/null || { echo "bench: needs GNU time (apt-get install time)" >&2; exit 1; }
+exec python3 "$root/bench/measure.py" --build "$build" "${args[@]}"
