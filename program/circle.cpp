@@ -1,7 +1,6 @@
 // The angle method over the hull: keep a side, find the vertex that sees it
 // under the smallest angle, and end with the side as diameter or with the
 // circumcircle of an acute triangle; otherwise move an end of the side.
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
