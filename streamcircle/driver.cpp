@@ -20,16 +20,7 @@ std::string circle_text(const StreamState& st) {
   return number_text(st.centre_x) + " " + number_text(st.centre_y) + " " + number_text(std::sqrt(st.radius_sq));
 }
 
-// Where the arrays cannot be allocated, the run ends as an aborted program would.
-common::RunError abnormal_termination() {
-  common::RunError error;
-  error.what = "\nabnormal program termination\n";
-  error.exit_status = 3;
-  return error;
-}
-
-// Returns false when the hull arrays cannot be allocated.
-bool run(PointReader& reader, StreamState& st) {
+void run(PointReader& reader, StreamState& st) {
   if (!reader.read_integer(st.point_count)) reader.fail("the file ends before the point count");
   if (st.point_count < 1)
     reader.fail("the point count is " + std::to_string(st.point_count) + "; at least one point is needed");
@@ -38,7 +29,7 @@ bool run(PointReader& reader, StreamState& st) {
   const auto capacity = static_cast<std::size_t>(st.point_count);
   st.hull_x.reset(new (std::nothrow) std::int32_t[capacity]);
   if (st.hull_x) st.hull_y.reset(new (std::nothrow) std::int32_t[capacity]);
-  if (!st.hull_x || !st.hull_y) return false;
+  if (!st.hull_x || !st.hull_y) throw std::bad_alloc();
 
   read_point(reader, st, st.hull_x[0], st.hull_y[0]);
   st.centre_x = st.hull_x[0];
@@ -84,7 +75,6 @@ bool run(PointReader& reader, StreamState& st) {
     std::int32_t position = insert_hull_point(st, x, y);
     if (position >= 0 && squared_distance_from_centre(st, x, y) > st.radius_sq) repair_circle(st, position);
   }
-  return true;
 }
 
 }  // namespace
@@ -98,17 +88,25 @@ common::RunError file_error(const char* file, std::int64_t line, const std::stri
   return error;
 }
 
+common::RunError system_error(const char* file, const char* doing, int error, int exit_status) {
+  return file_error(file, 0, std::string(doing) + ": " + std::strerror(error), exit_status);
+}
+
 common::RunOutcome run_streamcircle(common::ByteSource& input) {
   try {
     PointReader reader(input);
     StreamState st;
-    if (!run(reader, st)) return {"", abnormal_termination()};
+    run(reader, st);
     return {circle_text(st), std::nullopt};
   } catch (const common::RunError& error) {
     return {"", error};
   } catch (const common::ReadFailure& failure) {
-    return {"", file_error(point_file_name, 0, std::string("cannot read: ") + std::strerror(failure.error))};
+    return {"", system_error(point_file_name, "cannot read", failure.error)};
   } catch (const std::bad_alloc&) {
-    return {"", abnormal_termination()};
+    // Where the hull arrays cannot be allocated, the run ends as an aborted program would.
+    common::RunError error;
+    error.what = "\nabnormal program termination\n";
+    error.exit_status = 3;
+    return {"", error};
   }
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "circle_file.h"
 #include "streamcircle.h"
@@ -18,13 +17,11 @@ int report(const common::RunError& error) {
   return error.exit_status;
 }
 
-std::string failure_text(const char* doing, int error) { return std::string(doing) + ": " + std::strerror(error); }
-
 }  // namespace
 
 int main() {
   const int file = ::open(point_file_name, O_RDONLY);
-  if (file < 0) return report(file_error(point_file_name, 0, failure_text("cannot open", errno)));
+  if (file < 0) return report(system_error(point_file_name, "cannot open", errno));
   common::FileByteSource source(file);
   const common::RunOutcome outcome = run_streamcircle(source);
   ::close(file);
@@ -32,9 +29,9 @@ int main() {
 
   const common::WriteOutcome written = common::write_circle_file(circle_file_name, outcome.circle_text);
   if (written.step == common::WriteStep::create)
-    return report(file_error(circle_file_name, 0, failure_text("cannot create", written.error)));
+    return report(system_error(circle_file_name, "cannot create", written.error));
   // A failed write or close has always given 255, the status of a failed close.
   if (written.step == common::WriteStep::write)
-    return report(file_error(circle_file_name, 0, failure_text("cannot write", written.error), 255));
+    return report(system_error(circle_file_name, "cannot write", written.error, 255));
   return 0;
 }

@@ -7,9 +7,8 @@ namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
 
-bool is_space(int byte) {
-  return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
-}
+// ' ', and '\t' '\n' '\v' '\f' '\r', which stand together in ASCII.
+bool is_space(int byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 
 bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
 
@@ -38,13 +37,24 @@ void PointReader::token_error(std::string start) {
   fail(common::quoted_token(start, false) + " is not an integer");
 }
 
-bool PointReader::read_integer(std::int32_t& value) {
-  int byte = peek();
-  while (byte >= 0 && is_space(byte)) {
-    advance();
-    byte = peek();
+// White space comes in long runs (a file of blank lines): each block's run is
+// passed over in registers.
+bool PointReader::skip_space() {
+  for (;;) {
+    if (blocks_.next == blocks_.end && !blocks_.refill()) return false;
+    const unsigned char* byte = blocks_.next;
+    std::int64_t line = blocks_.line;
+    for (; byte != blocks_.end && is_space(*byte); ++byte) line += *byte == '\n';
+    if (byte != blocks_.next) last_was_line_end_ = byte[-1] == '\n';
+    blocks_.next = byte;
+    blocks_.line = line;
+    if (byte != blocks_.end) return true;
   }
-  if (byte < 0) return false;
+}
+
+bool PointReader::read_integer(std::int32_t& value) {
+  if (!skip_space()) return false;
+  int byte = peek();
 
   // The token's first bytes, one beyond what a message shows so that it knows the token went on.
   std::string text;

@@ -53,6 +53,8 @@ std::string number_text(double value);
 
 // An error naming the point file or the circle file; line 0 names no line.
 common::RunError file_error(const char* file, std::int64_t line, const std::string& what, int exit_status = 1);
+// A failed system call on one of the files: "cannot read: <strerror>" and the like.
+common::RunError system_error(const char* file, const char* doing, int error, int exit_status = 1);
 
 // Point file reader: free integer tokens read like "%d", one block in memory.
 // Bad tokens throw a common::RunError naming the line.
@@ -66,6 +68,7 @@ class PointReader {
  private:
   int peek() { return blocks_.peek(); }
   void advance();
+  bool skip_space();  // false at the end
   [[noreturn]] void token_error(std::string start);
 
   common::BlockReader blocks_;

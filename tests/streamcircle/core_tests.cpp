@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "streamcircle.h"
@@ -160,17 +161,14 @@ TEST(StreamcircleCore, PointFileErrors) {
 // Gives its bytes, then fails as a broken disk would.
 class FailingSource final : public common::ByteSource {
  public:
-  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
   common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
-    if (bytes_.empty()) return {0, EIO};
-    const std::size_t size = std::min(capacity, bytes_.size());
-    std::memcpy(buffer, bytes_.data(), size);
-    bytes_.erase(0, size);
-    return {size, 0};
+    const common::Chunk chunk = bytes_.read(buffer, capacity);
+    return chunk.size > 0 ? chunk : common::Chunk{0, EIO};
   }
 
  private:
-  std::string bytes_;
+  common::MemoryByteSource bytes_;
 };
 
 TEST(StreamcircleCore, ReadFailure) {
@@ -181,26 +179,21 @@ TEST(StreamcircleCore, ReadFailure) {
 // `prefix`, then `line_ends` line ends made in memory, then `suffix`.
 class LineEndsSource final : public common::ByteSource {
  public:
-  LineEndsSource(std::string prefix, std::int64_t line_ends, std::string suffix)
-      : prefix_(std::move(prefix)), line_ends_(line_ends), suffix_(std::move(suffix)) {}
+  LineEndsSource(std::string_view prefix, std::int64_t line_ends, std::string_view suffix)
+      : prefix_(prefix), line_ends_(line_ends), suffix_(suffix) {}
   common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
-    std::string& text = !prefix_.empty() ? prefix_ : suffix_;
-    if (prefix_.empty() && line_ends_ > 0) {
-      const auto size = static_cast<std::size_t>(std::min<std::int64_t>(line_ends_, static_cast<std::int64_t>(capacity)));
-      std::memset(buffer, '\n', size);
-      line_ends_ -= static_cast<std::int64_t>(size);
-      return {size, 0};
-    }
-    const std::size_t size = std::min(capacity, text.size());
-    std::memcpy(buffer, text.data(), size);
-    text.erase(0, size);
+    if (const common::Chunk chunk = prefix_.read(buffer, capacity); chunk.size > 0) return chunk;
+    if (line_ends_ == 0) return suffix_.read(buffer, capacity);
+    const auto size = static_cast<std::size_t>(std::min(line_ends_, static_cast<std::int64_t>(capacity)));
+    std::memset(buffer, '\n', size);
+    line_ends_ -= static_cast<std::int64_t>(size);
     return {size, 0};
   }
 
  private:
-  std::string prefix_;
+  common::MemoryByteSource prefix_;
   std::int64_t line_ends_;
-  std::string suffix_;
+  common::MemoryByteSource suffix_;
 };
 
 // Line numbers are counted in 64 bits: a bad token after 2^31 blank lines.

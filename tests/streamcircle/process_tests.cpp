@@ -27,7 +27,8 @@ TEST(StreamcircleProcess, WritesTheCircleFileAndNothingElse) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
-  const std::map<std::string, std::string> files{{point_file, "2\r\n0 0\r\n3 4\r\n"}, {circle_file, "1.500 2.000 2.500"}};
+  const std::map<std::string, std::string> files{{point_file, "2\r\n0 0\r\n3 4\r\n"},
+                                                 {circle_file, "1.500 2.000 2.500"}};
   EXPECT_EQ(result.files, files);
 }
 
