@@ -61,7 +61,8 @@ std::string read_whole_file(const char* path) {
   if (descriptor < 0) throw std::runtime_error(std::string(path) + ": cannot open: " + std::strerror(errno));
   struct stat status {};
   std::string text;
-  if (fstat(descriptor, &status) == 0) text.resize(static_cast<std::size_t>(status.st_size));
+  // One byte more than the file, so that the read which finds the end needs no larger buffer.
+  if (fstat(descriptor, &status) == 0) text.resize(static_cast<std::size_t>(status.st_size) + 1);
   std::size_t size = 0;
   for (;;) {
     if (size == text.size()) text.resize(text.size() + 65536);

@@ -238,6 +238,7 @@ def main():
     else:
         sizes = [10 ** 4, 3 * 10 ** 4, 10 ** 5, 3 * 10 ** 5, 10 ** 6] + ([] if args.quick else [3 * 10 ** 6, 10 ** 7])
 
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # still remove the work directory
     work = tempfile.mkdtemp(prefix="circle-bench-")
     try:
         bench = Bench(os.path.abspath(args.build), work, args.timeout)
