@@ -15,7 +15,7 @@ struct CoreRules {
   bool trimmed;                   // farcircle drops trailing zeros
   std::string_view line_end;      // what follows the radius
   invariants::LineRule lines;     // what ends a line of the point file
-  bool error_without_line = false;  // a run-time failure may name no line
+  std::string_view no_line_what;  // how an error that names no line (out of memory, run time) begins
 };
 
 [[noreturn]] inline void report(const std::string& problem, std::string_view bytes) {
@@ -31,10 +31,13 @@ std::string check_core_run(Core core, std::string_view bytes, const CoreRules& r
   if (!problem.empty()) report(problem, bytes);
   if (outcome.error) {
     if (!outcome.circle_text.empty()) report("an error with a circle text", bytes);
-    problem = invariants::check_error(*outcome.error, bytes, rules.lines);
-    if (problem.empty() && outcome.error->line == 0 && !rules.error_without_line)
-      problem = "an error that names no line: " + outcome.error->what;
-    if (problem.empty() && outcome.error->file != rules.point_file)
+    const common::RunError& error = *outcome.error;
+    if (error.line == 0) {
+      if (error.what.rfind(rules.no_line_what, 0) != 0) problem = "an error that names no line: " + error.what;
+    } else {
+      problem = invariants::check_error(error, bytes, rules.lines);
+    }
+    if (problem.empty() && (error.line != 0 || !error.file.empty()) && error.file != rules.point_file)
       problem = "an error about another file: " + outcome.error->file;
     if (!problem.empty()) report(problem, bytes);
     return "";

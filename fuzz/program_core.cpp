@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const CoreRules rules{PointFileName, false, "", {'\r'}};
+  const CoreRules rules{PointFileName, false, "", {'\r'}, "not enough memory"};
   const std::string circle = check_core_run([](common::ByteSource& input) { return run_program(input); }, bytes, rules);
   std::vector<invariants::ExactPoint> points;
   if (circle.empty() || !invariants::parse_plain_point_file(bytes, false, points)) return 0;

@@ -4,7 +4,7 @@
 #include "reader_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto read = [](common::ByteSource& source, std::vector<long long>& values) {
+  auto read = [](common::ByteSource& source, std::vector<long double>& values) {
     PointReader In(source);
     std::int32_t value = 0;
     if (!In.ReadInteger(value)) return;

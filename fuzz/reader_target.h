@@ -4,6 +4,7 @@
 // line in printable text.
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,12 +13,14 @@
 #include "core_target.h"
 
 struct ReaderResult {
-  std::vector<long long> values;
+  std::vector<long double> values;  // integers convert exactly
   std::optional<common::RunError> error;
 };
 
 inline bool operator==(const ReaderResult& a, const ReaderResult& b) {
-  if (a.values != b.values) return false;
+  if (a.values.size() != b.values.size()) return false;
+  for (std::size_t i = 0; i < a.values.size(); ++i)
+    if (a.values[i] != b.values[i] || std::signbit(a.values[i]) != std::signbit(b.values[i])) return false;
   common::RunOutcome x, y;
   x.error = a.error;
   y.error = b.error;
@@ -34,6 +37,8 @@ void check_reader(Read read, std::string_view bytes, invariants::LineRule lines)
       read(source, result.values);
     } catch (const common::RunError& error) {
       result.error = error;
+    } catch (const common::ReadFailure&) {
+      report("a read failure from memory", bytes);
     }
     return result;
   };

@@ -4,7 +4,7 @@
 #include "streamcircle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const CoreRules rules{point_file_name, false, "", {'\n'}};
+  const CoreRules rules{point_file_name, false, "", {'\n'}, "\nabnormal program termination"};
   check_core_run([](common::ByteSource& input) { return run_streamcircle(input); },
                  std::string_view(reinterpret_cast<const char*>(data), size), rules);
   return 0;

@@ -36,7 +36,7 @@ bool has_nearly_horizontal_pair(const std::vector<invariants::ExactPoint>& point
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const CoreRules rules{point_file_name, false, "\r\n", {'\r', true}, true};
+  const CoreRules rules{point_file_name, false, "\r\n", {'\r', true}, "run-time error"};
   const std::string circle =
       check_core_run([](common::ByteSource& input) { return run_wrapcircle(input); }, bytes, rules);
   std::vector<invariants::ExactPoint> points;

@@ -29,8 +29,6 @@ run_target() {
   program=${program%_*}
   local options=(-dict="$root/fuzz/dict/$program.dict" -max_len=16384 -timeout=10 -rss_limit_mb=2048
                  -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
-  # streamcircle reserves its two arrays for the count at once, untouched until used.
-  [ "$program" = streamcircle ] && options+=(-malloc_limit_mb=17000)
   local scratch="$build/corpus/$target"
   mkdir -p "$scratch" "$root/fuzz/regressions/$program"
   local log="$build/logs/$target.$worker.log"
@@ -40,6 +38,11 @@ run_target() {
   "$build/fuzz/$target" "${options[@]}" -max_total_time="$seconds" \
     "$scratch" "$root/fuzz/corpus/$program" "$root/fuzz/regressions/$program" >"$log" 2>&1
 }
+
+# No allocation above 256 MiB: streamcircle's two arrays for a huge count take
+# its out-of-memory path (the sanitizer would touch their shadow, which takes
+# seconds), and a reader that reserved memory for a count alone is caught.
+export ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=256${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 
 pids=()
 for target in "${targets[@]}"; do
