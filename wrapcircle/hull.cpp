@@ -88,39 +88,47 @@ void wrap_hull(WrapState& st) {
   SELF_CHECK(hull_holds_every_point(st));
 }
 
-// Every point lies on the inner side of every edge of the list, up to the
-// rounding that the wrap accepts by design: it takes the greatest rounded
-// cosine, and near the axes (cosines near 1 or -1) a cosine rounded to 64 bits
-// tells directions apart only to about 2^-31 radians, so on nearly horizontal
-// rows and nearly collinear points the chosen edge can pass a point by up to
-// about 2^-29 of the coordinate scale. The tolerance, 2^-22 of the scale,
-// covers that with room to spare while a missed corner stays far outside it.
-// Where a square underflowed, a cosine kept fewer bits than that and the
-// check says nothing.
+// Every point lies inside the hull, up to what the wrap's rounded cosines can
+// tell apart. Near 1 or -1 (nearly horizontal steps) a cosine rounded to 64
+// bits tells directions apart only to about 2^-31 radians, and among cosines
+// that round alike a step takes the last point in file order. By design, then:
+// - the list can bend the wrong way or step back a little, so a point can lie
+//   outside by up to about 2^-29 of the coordinate scale: `scale_tolerance`;
+// - a farther point just below the direction taken can fall below the walk's
+//   row and is never a candidate again, so it can lie far outside. It is held
+//   when, seen from the start of an edge, it lies ahead within
+//   `angle_tolerance` of the edge's direction.
+// Where a square underflowed, the cosines kept fewer bits and the check says nothing.
 bool hull_holds_every_point(const WrapState& st) {
   if (st.hull_count < 2 || std::fetestexcept(FE_UNDERFLOW)) return true;
   long double scale = 0;
   for (std::int32_t i = 1; i <= st.point_count; ++i)
     scale = std::max({scale, std::fabs(st.points[i].x), std::fabs(st.points[i].y)});
   if (scale == 0) return true;
-  // Coordinates divided by a power of two near the scale: exact, and the
-  // products below can neither overflow nor underflow.
+  // Coordinates divided by a power of two near the scale: exact, and nothing
+  // below can overflow.
   const int shift = -std::ilogb(scale) - 1;
   auto scaled = [&](std::int32_t position) {
     const ExtPoint& p = st.points[position];
     return ExtPoint{std::ldexp(p.x, shift), std::ldexp(p.y, shift)};
   };
-  const long double tolerance = 0x1p-22L;
-  for (std::int32_t k = 1; k < st.hull_count; ++k) {
-    const ExtPoint a = scaled(st.hull[k]);
-    const ExtPoint b = scaled(st.hull[k + 1]);
-    const long double edge_x = b.x - a.x, edge_y = b.y - a.y;
-    const long double length = std::hypot(edge_x, edge_y);
-    for (std::int32_t i = 1; i <= st.point_count; ++i) {
-      const ExtPoint p = scaled(i);
-      const long double cross = edge_x * (p.y - a.y) - edge_y * (p.x - a.x);
-      if (cross < -tolerance * length) return false;
+  const long double scale_tolerance = 0x1p-24L, angle_tolerance = 0x1p-26L;
+  for (std::int32_t i = 1; i <= st.point_count; ++i) {
+    const ExtPoint p = scaled(i);
+    bool inside = false, held = false;
+    for (std::int32_t k = 1; k < st.hull_count && !held; ++k) {
+      const ExtPoint a = scaled(st.hull[k]);
+      const ExtPoint b = scaled(st.hull[k + 1]);
+      const long double ex = b.x - a.x, ey = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+      if ((a.y > p.y) != (b.y > p.y) && px < py * ex / ey) inside = !inside;  // crossings to the right
+      const long double edge2 = ex * ex + ey * ey, along = ex * px + ey * py;
+      const long double t = edge2 > 0 ? std::clamp(along / edge2, 0.0L, 1.0L) : 0;
+      const long double near = std::hypot(px - t * ex, py - t * ey);
+      const long double cross = ex * py - ey * px;
+      held = near <= scale_tolerance ||
+             (along > 0 && std::fabs(cross) <= angle_tolerance * std::sqrt(edge2) * std::hypot(px, py));
     }
+    if (!inside && !held) return false;
   }
   return true;
 }

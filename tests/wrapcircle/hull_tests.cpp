@@ -43,6 +43,27 @@ TEST(WrapcircleWrapHull, PositionLists) {
   }
 }
 
+// The self-check after the wrap (these tests run with it compiled in).
+TEST(WrapcircleWrapHull, HullHoldsEveryPoint) {
+  WrapState st = load_points("5\r\n0 0\r\n2 0\r\n2 2\r\n0 2\r\n1 1\r\n");
+  wrap_hull(st);
+  EXPECT_TRUE(hull_holds_every_point(st));
+  st.hull.erase(st.hull.begin() + 3);  // a corner left out
+  --st.hull_count;
+  EXPECT_FALSE(hull_holds_every_point(st));
+}
+
+// From (0, 0) the directions to (2, 5e-12) and (1, 1e-11) have cosines that
+// both round to 1, so the step takes the later point, and (2, 5e-12) lies
+// below its row from then on: the wrap leaves it outside, far from the list,
+// and the self-check accepts that as the rounding it is.
+TEST(WrapcircleWrapHull, RoundedCosinesCanLeaveAPointOut) {
+  WrapState st = load_points("5\r\n0 0\r\n2 5e-12\r\n1 1e-11\r\n1 1\r\n0 1\r\n");
+  wrap_hull(st);
+  EXPECT_EQ(hull_entries(st), (std::vector<std::int32_t>{1, 3, 4, 5, 1}));
+  EXPECT_TRUE(hull_holds_every_point(st));
+}
+
 TEST(WrapcircleWrapHull, Cosines) {
   const ExtPoint c{1, 1};
   EXPECT_EQ(up_cosine(c, {4, 5}), 3.0L / 5.0L);
