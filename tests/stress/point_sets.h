@@ -1,0 +1,94 @@
+// Hard point sets for the stress tests, as point-file text (CR LF lines, which
+// every program reads): lattice circles, nearly collinear and nearly identical
+// points, nearly horizontal rows, many decimals on a large circle.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "invariants.h"
+
+namespace stress {
+
+// Coordinates as the text the file holds.
+using Points = std::vector<std::pair<std::string, std::string>>;
+
+inline std::string point_file(const Points& points) {
+  std::string text = std::to_string(points.size()) + "\r\n";
+  for (const auto& [x, y] : points) text += x + " " + y + "\r\n";
+  return text;
+}
+
+inline std::vector<invariants::ExactPoint> exact_points(const Points& points) {
+  std::vector<invariants::ExactPoint> exact(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    invariants::parse_decimal(points[i].first, exact[i].x);
+    invariants::parse_decimal(points[i].second, exact[i].y);
+  }
+  return exact;
+}
+
+inline std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// Every integer point on x^2 + y^2 = r2, moved by (dx, dy), in angle order.
+inline Points lattice_circle(std::int64_t r2, std::int64_t dx, std::int64_t dy) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> found;
+  for (std::int64_t x = 0; x * x <= r2; ++x) {
+    const auto y = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(r2 - x * x))));
+    if (x * x + y * y != r2) continue;
+    for (const auto& p : {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}})
+      if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return std::atan2(static_cast<double>(a.second), static_cast<double>(a.first)) <
+           std::atan2(static_cast<double>(b.second), static_cast<double>(b.first));
+  });
+  Points points;
+  for (const auto& [x, y] : found) points.emplace_back(std::to_string(x + dx), std::to_string(y + dy));
+  return points;
+}
+
+// The orders the tests try: as given, reversed, and two shuffles.
+inline std::vector<Points> orders(const Points& points) {
+  std::vector<Points> all{points, Points(points.rbegin(), points.rend())};
+  for (unsigned seed : {1u, 2u}) {
+    Points shuffled = points;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(seed));
+    all.push_back(shuffled);
+  }
+  return all;
+}
+
+// Integer points within `jitter` of the line y = x / 2 through (x0, y0).
+inline Points nearly_collinear(std::int64_t x0, std::int64_t y0, std::int64_t step, int count, int jitter) {
+  std::mt19937 random(7);
+  Points points;
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t x = x0 + i * step;
+    const std::int64_t y = y0 + i * step / 2 + static_cast<int>(random() % (2 * jitter + 1)) - jitter;
+    points.emplace_back(std::to_string(x), std::to_string(y));
+  }
+  return points;
+}
+
+// `count` points on the circle of radius r round the origin, written with `decimals` decimals.
+inline Points on_circle(double r, int count, int decimals) {
+  Points points;
+  for (int i = 0; i < count; ++i) {
+    const double angle = 2 * M_PI * i / count;
+    points.emplace_back(fixed(r * std::cos(angle), decimals), fixed(r * std::sin(angle), decimals));
+  }
+  return points;
+}
+
+}  // namespace stress

@@ -1,0 +1,29 @@
+// Runs a core on a stress point set and checks what every run must give.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "point_sets.h"
+
+namespace stress {
+
+template <typename Core>
+std::string run_core(Core core, const std::string& text) {
+  common::MemoryByteSource input(text);
+  const common::RunOutcome outcome = core(input);
+  EXPECT_FALSE(outcome.error) << (outcome.error ? outcome.error->what : "");
+  return outcome.circle_text;
+}
+
+// The circle is a well-formed line; where the program promises the smallest
+// circle, it holds every point up to what its three decimals explain.
+template <typename Core>
+void expect_circle(Core core, const Points& points, bool trimmed, std::string_view line_end, bool encloses) {
+  const std::string circle = run_core(core, point_file(points));
+  EXPECT_EQ(invariants::check_circle_line(circle, trimmed, line_end), "");
+  if (encloses) {
+    EXPECT_EQ(invariants::count_outside(exact_points(points), circle), 0u) << circle;
+  }
+}
+
+}  // namespace stress
