@@ -1,6 +1,17 @@
 #!/usr/bin/env bash
-# Builds and runs every test; exits non-zero when any test fails.
+# Builds and runs every test; then the whole suite again under AddressSanitizer
+# and UndefinedBehaviorSanitizer (build-san/), then each fuzz target for a
+# bounded time on its corpus and regression fixtures (build-fuzz/). Exits
+# non-zero when anything fails. FUZZ_SECONDS sets the time per fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
+
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$sanitizers" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$root/build-san" -j "$(nproc)" >/dev/null
+ctest --test-dir "$root/build-san" --output-on-failure -j "$(nproc)"
+
+"$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-20}"
