@@ -32,6 +32,17 @@ void spill(const fs::path& path, const std::string& bytes) {
   if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
+// Everything written to the pipe until its last writer closes it.
+void drain(int pipe_end, std::string& text) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(pipe_end, buffer, sizeof buffer);
+    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+    else if (got == 0 || errno != EINTR) break;
+  }
+  close(pipe_end);
+}
+
 // Exit codes of the child before the program starts; unlike any the programs use.
 const int child_setup_failed = 120, exec_failed = 121, limit_failed = 122;
 
@@ -62,8 +73,15 @@ RunResult run_program(const std::string& binary, const RunSetup& setup, double t
   if (!setup.input.empty()) spill(in_path, setup.input);
 
   // Everything the child needs is made before the fork: after it, only system calls.
-  const std::string out_path = (temporary.root / "stdout").string();
-  const std::string err_path = (temporary.root / "stderr").string();
+  // Its streams go through pipes, not files: a file-size limit on the child must
+  // not swallow the message that reports it.
+  int out_pipe[2], err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + strerror(errno));
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    throw std::runtime_error(std::string("cannot make a pipe: ") + strerror(errno));
+  }
   const std::string work_path = work.string();
   std::vector<std::string> argv_text{binary};
   argv_text.insert(argv_text.end(), setup.args.begin(), setup.args.end());
@@ -73,15 +91,17 @@ RunResult run_program(const std::string& binary, const RunSetup& setup, double t
 
   const auto start = std::chrono::steady_clock::now();
   pid_t child = fork();
-  if (child < 0) throw std::runtime_error(std::string("cannot start it: ") + strerror(errno));
+  if (child < 0) {
+    for (int end : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(end);
+    throw std::runtime_error(std::string("cannot start it: ") + strerror(errno));
+  }
   if (child == 0) {
     int in = open(in_path.c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || chdir(work_path.c_str()) != 0) _exit(child_setup_failed);
+    if (in < 0 || chdir(work_path.c_str()) != 0) _exit(child_setup_failed);
     dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    for (int end : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(end);
     if (setup.file_size_limit >= 0) {
       const rlimit limit{static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(limit_failed);
@@ -91,7 +111,11 @@ RunResult run_program(const std::string& binary, const RunSetup& setup, double t
     _exit(exec_failed);
   }
 
+  close(out_pipe[1]);
+  close(err_pipe[1]);
   RunResult result;
+  std::thread out_reader(drain, out_pipe[0], std::ref(result.out));
+  std::thread err_reader(drain, err_pipe[0], std::ref(result.err));
   int status = 0;
   for (;;) {
     const pid_t done = waitpid(child, &status, WNOHANG);
@@ -118,8 +142,8 @@ RunResult run_program(const std::string& binary, const RunSetup& setup, double t
     result.exit_status = 128 + result.signal;
   }
 
-  result.out = slurp(out_path);
-  result.err = slurp(err_path);
+  out_reader.join();
+  err_reader.join();
   for (const auto& entry : fs::directory_iterator(work)) {
     if (entry.is_regular_file() && !entry.is_symlink()) {
       result.files[entry.path().filename().string()] = slurp(entry.path());
