@@ -81,10 +81,7 @@ TEST(FarcircleProcess, AFailedWriteLeavesTheOldCircleFile) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.files, setup.files);
-  // Where standard error is itself a file, the limit refuses the message too.
-  if (!run.err.empty()) {
-    EXPECT_EQ(run.err, "farcircle: circle.out: cannot write: File too large\n");
-  }
+  EXPECT_EQ(run.err, "farcircle: circle.out: cannot write: File too large\n");
 }
 
 }  // namespace

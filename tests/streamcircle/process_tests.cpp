@@ -98,8 +98,8 @@ TEST(StreamcircleProcess, AFailedWriteLeavesTheOldCircleFile) {
   setup.file_size_limit = 0;
   setup.ignore_file_size_signal = true;
   const RunResult result = run_in_dir(STREAMCIRCLE_BIN, setup);
-  // The message is lost: the file that collects standard error is under the same limit.
   EXPECT_EQ(result.exit_status, 255);
+  EXPECT_EQ(result.err, "streamcircle: CIRCLE.OUT: cannot write: File too large\n");
   const std::map<std::string, std::string> files{{point_file, "2\n0 0\n3 4\n"}, {circle_file, stale_circle}};
   EXPECT_EQ(result.files, files);
 }
