@@ -1,5 +1,6 @@
 #include "byte_source.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,12 @@ Chunk FileByteSource::read(unsigned char* buffer, std::size_t capacity) {
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
     if (errno != EINTR) return {0, errno};
   }
+}
+
+std::uint64_t FileByteSource::size_hint() const {
+  struct stat status {};
+  if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
 Chunk MemoryByteSource::read(unsigned char* buffer, std::size_t capacity) {

@@ -19,6 +19,9 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual Chunk read(unsigned char* buffer, std::size_t capacity) = 0;
+  // How many bytes there are in all, when known beforehand (0: unknown). A
+  // program can bound what it reserves by it, whatever count the file claims.
+  virtual std::uint64_t size_hint() const { return 0; }
 };
 
 // An open file descriptor; interrupted reads are retried. The caller owns the descriptor.
@@ -26,6 +29,7 @@ class FileByteSource final : public ByteSource {
  public:
   explicit FileByteSource(int descriptor) : descriptor_(descriptor) {}
   Chunk read(unsigned char* buffer, std::size_t capacity) override;
+  std::uint64_t size_hint() const override;
 
  private:
   int descriptor_;
@@ -37,6 +41,7 @@ class MemoryByteSource final : public ByteSource {
  public:
   explicit MemoryByteSource(std::string_view bytes, std::size_t piece = SIZE_MAX) : rest_(bytes), piece_(piece) {}
   Chunk read(unsigned char* buffer, std::size_t capacity) override;
+  std::uint64_t size_hint() const override { return rest_.size(); }
 
  private:
   std::string_view rest_;
