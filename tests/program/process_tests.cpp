@@ -95,8 +95,8 @@ TEST(ProgramProcess, FailedWriteLeavesAnOldCircleFileAsItWas) {
   setup.file_size_limit = 0;
   setup.ignore_file_size_signal = true;
   const RunResult result = run_in_dir(PROGRAM_BIN, setup);
-  // The limit holds for the files that catch the streams too, so the message cannot be seen here.
   EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "program: Circle.out: cannot write: File too large\n");
   EXPECT_EQ(result.files, setup.files);
 }
 

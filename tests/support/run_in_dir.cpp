@@ -1,7 +1,7 @@
 #include "run_in_dir.h"
 
 RunResult run_in_dir(const std::string& binary, const RunSetup& setup, int timeout_seconds) {
-  return run_program(binary, setup, timeout_seconds);
+  return run_isolated(binary, setup, timeout_seconds);
 }
 
 RunResult run_with_file(const std::string& binary, const std::string& name, const std::string& bytes) {

@@ -118,7 +118,7 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
   setup.files[method.point_file] = point_text;
   RunResult result;
   try {
-    result = run_program(program, setup, timeout_seconds, [&] { progress_tick(progress, -1); });
+    result = run_isolated(program, setup, timeout_seconds, [&] { progress_tick(progress, -1); });
   } catch (const std::exception& error) {
     progress_done(progress);
     run.message = error.what();

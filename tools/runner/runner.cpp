@@ -57,7 +57,7 @@ struct TemporaryDirectory {
 
 }  // namespace
 
-RunResult run_program(const std::string& binary, const RunSetup& setup, double timeout_seconds,
+RunResult run_isolated(const std::string& binary, const RunSetup& setup, double timeout_seconds,
                       const std::function<void()>& waiting) {
   std::string pattern = (fs::temp_directory_path() / "circle-run-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {

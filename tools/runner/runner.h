@@ -30,5 +30,5 @@ struct RunResult {
 
 // timeout_seconds <= 0: no limit. `waiting` is called now and then while the child runs.
 // Throws std::runtime_error when the directory, its files or the child cannot be made.
-RunResult run_program(const std::string& binary, const RunSetup& setup, double timeout_seconds,
+RunResult run_isolated(const std::string& binary, const RunSetup& setup, double timeout_seconds,
                       const std::function<void()>& waiting = {});
