@@ -7,7 +7,8 @@ error, the exit status and the files left behind.
 
 OLD_DIR and NEW_DIR hold the binaries as DIR/NAME or DIR/NAME/NAME (a build
 tree). Message wordings that were changed on purpose are mapped from the old
-form to the new one before comparing; every other difference is printed.
+form to the new one before comparing, and a message that differs only in how
+its bad token is quoted counts as reworded; every other difference is printed.
 """
 import argparse
 import math
@@ -47,10 +48,19 @@ def documented(old_err):
     return text
 
 
+QUOTED = re.compile(rb'^(.*: line \d+: )"(.*)" (is not an integer|does not fit in 32 bits)\n$', re.S)
+
+
+def requoted(expected, actual):
+    """The same message but for the quoting of its token, which now escapes '"' and '\\' and cuts at 40 bytes."""
+    old, new = QUOTED.match(expected), QUOTED.match(actual)
+    return bool(old and new and old.group(1) == new.group(1) and old.group(3) == new.group(3))
+
+
 def binary(directory, name):
     for path in (os.path.join(directory, name), os.path.join(directory, name, name)):
         if os.path.isfile(path) and os.access(path, os.X_OK):
-            return path
+            return os.path.abspath(path)
     sys.exit(f"compare_binaries: no {name} in {directory}")
 
 
@@ -136,8 +146,9 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     options = parser.parse_args()
-    gen = options.gen or binary(options.new, os.path.join("tools", "circles")) \
-        if os.path.isdir(os.path.join(options.new, "tools")) else options.gen
+    gen = options.gen
+    if not gen and os.path.isdir(os.path.join(options.new, "tools")):
+        gen = binary(os.path.join(options.new, "tools"), "circles")
     if not gen:
         sys.exit("compare_binaries: give --gen CIRCLES")
 
@@ -158,6 +169,9 @@ def main():
             before, after = run(old, point_name, data), run(new, point_name, data)
             expected = (before[0], before[1], documented(before[2].decode("latin-1")).encode("latin-1"), before[3])
             reworded = expected[2] != before[2]
+            if expected != after and expected[:2] == after[:2] and expected[3] == after[3] \
+                    and requoted(expected[2], after[2]):
+                return kind, data, before, after, True, True
             return kind, data, before, after, expected == after, reworded
 
         counts = {"generated": 0, "malformed": 0, "same": 0, "reworded": 0, "different": 0}
