@@ -9,7 +9,6 @@ common::RunError failure(const char* file, std::int64_t line, const std::string&
   error.line = line;
   error.what = what;
   error.detail = text;
-  error.exit_status = 1;
   error.stream = common::Stream::standard_output;
   return error;
 }

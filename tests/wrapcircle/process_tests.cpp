@@ -62,13 +62,17 @@ TEST(WrapcircleProcess, CircleFileFailures) {
     RunSetup setup;
     setup.files["CIRCLE.INP"] = "1\r\n1 1\r\n";
     setup.dirs = {"CIRCLE.OUT"};
-    expect_run(run_in_dir(WRAPCIRCLE_BIN, setup), 1, "wrapcircle: CIRCLE.OUT: I/O error 5\nFile access denied.\n");
+    const RunResult run = run_in_dir(WRAPCIRCLE_BIN, setup);
+    expect_run(run, 1, "wrapcircle: CIRCLE.OUT: I/O error 5\nFile access denied.\n");
+    EXPECT_FALSE(run.files.count("CIRCLE.OUT"));
   }
   {
     RunSetup setup;
     setup.files["CIRCLE.INP"] = "1\r\n1 1\r\n";
     setup.links["CIRCLE.OUT"] = "/dev/full";
-    expect_run(run_in_dir(WRAPCIRCLE_BIN, setup), 1, "wrapcircle: CIRCLE.OUT: I/O error 101\nDisk full.\n");
+    const RunResult run = run_in_dir(WRAPCIRCLE_BIN, setup);
+    expect_run(run, 1, "wrapcircle: CIRCLE.OUT: I/O error 101\nDisk full.\n");
+    EXPECT_EQ(run.files.size(), 1u);  // the point file alone: no temporary file left
   }
   {
     // No byte may be written: the new text cannot reach the disk, and the old
