@@ -76,9 +76,7 @@ TEST(WrapcircleProcess, CircleFileFailures) {
   }
   {
     // No byte may be written: the new text cannot reach the disk, and the old
-    // circle file stays as it was, with no temporary file left beside it. The
-    // limit holds for the file that collects standard output too, so the
-    // message is lost there.
+    // circle file stays as it was, with no temporary file left beside it.
     RunSetup setup;
     setup.files["CIRCLE.INP"] = "2\r\n0 0\r\n3 4\r\n";
     setup.files["CIRCLE.OUT"] = old_circle;
@@ -86,6 +84,7 @@ TEST(WrapcircleProcess, CircleFileFailures) {
     setup.ignore_file_size_signal = true;
     const RunResult run = run_in_dir(WRAPCIRCLE_BIN, setup);
     EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.out, "wrapcircle: CIRCLE.OUT: I/O error 101\nDisk full.\n");
     EXPECT_EQ(run.files, (std::map<std::string, std::string>{{"CIRCLE.INP", "2\r\n0 0\r\n3 4\r\n"},
                                                              {"CIRCLE.OUT", old_circle}}));
   }
