@@ -1,40 +1,20 @@
-// Runs a program in a directory the test prepares, with its streams through
-// pipes (so a file-size limit cannot cut the messages), optionally as the
-// unprivileged user "nobody" (a read-only directory means nothing to root),
-// under a file-size limit, or killed after a delay.
+// The scratch directories of the fault tests, and a run of a program in one
+// of them: the directory is the test's, so what a killed run left in it can
+// be looked at and run on again.
 #pragma once
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
+
+#include "runner.h"
 
 namespace faults {
 
 namespace fs = std::filesystem;
-
-struct FaultRun {
-  bool as_nobody = false;
-  long file_size_limit = -1;  // bytes; -1: unchanged
-  bool ignore_file_size_signal = false;
-  double kill_after_seconds = -1;  // SIGKILL after this long; -1: never
-};
-
-struct FaultResult {
-  int exit_status = -1;  // 128 + signal when killed
-  std::string out, err;
-};
 
 inline std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,56 +52,11 @@ struct ScratchDir {
   }
 };
 
-inline std::string drain(int descriptor) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = read(descriptor, buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(descriptor);
-  return text;
-}
-
-inline FaultResult run_fault(const std::string& binary, const fs::path& dir, const FaultRun& how) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
-  const passwd* nobody = how.as_nobody ? getpwnam("nobody") : nullptr;
-  if (how.as_nobody && !nobody) throw std::runtime_error("no user nobody");
-  const std::string dir_text = dir.string();
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    const int in = open("/dev/null", O_RDONLY);
-    dup2(in, 0);
-    if (nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(120);
-    if (chdir(dir_text.c_str()) != 0) _exit(120);
-    if (how.file_size_limit >= 0) {
-      const rlimit limit{static_cast<rlim_t>(how.file_size_limit), static_cast<rlim_t>(how.file_size_limit)};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(120);
-    }
-    if (how.ignore_file_size_signal) signal(SIGXFSZ, SIG_IGN);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    _exit(121);
-  }
-  close(out[1]);
-  close(err[1]);
-  if (how.kill_after_seconds >= 0) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(how.kill_after_seconds));
-    kill(child, SIGKILL);
-  }
-  FaultResult result;
-  result.out = drain(out[0]);
-  result.err = drain(err[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+// A run in `dir` through the shared runner, killed after `kill_after_seconds` when that is positive.
+inline RunResult run_fault(const std::string& binary, const fs::path& dir, RunSetup how = {},
+                           double kill_after_seconds = 0) {
+  how.directory = dir.string();
+  return run_isolated(binary, how, kill_after_seconds);
 }
 
 }  // namespace faults

@@ -12,8 +12,6 @@
 
 namespace {
 
-using faults::FaultResult;
-using faults::FaultRun;
 using faults::ScratchDir;
 
 struct Program {
@@ -53,7 +51,7 @@ std::vector<Program> programs() {
 const std::string points = "3\r\n0 0\r\n4 0\r\n2 3\r\n";
 const std::string old_circle = "old circle file, left as it was\n";
 
-void expect_message(const Program& p, const FaultResult& result, int status, const std::string& what) {
+void expect_message(const Program& p, const RunResult& result, int status, const std::string& what) {
   const std::string message = std::string(p.name) + ": " + p.circle_file + ": " + what;
   EXPECT_EQ(result.exit_status, status);
   EXPECT_EQ(result.out, p.messages_on_stdout ? message : "");
@@ -94,7 +92,7 @@ TEST(OutputFaults, ReadOnlyDirectory) {
                                                  std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                                                  std::filesystem::perms::others_read |
                                                  std::filesystem::perms::others_exec);
-      FaultRun how;
+      RunSetup how;
       how.as_nobody = geteuid() == 0;  // root writes anywhere
       expect_message(p, faults::run_fault(p.binary, dir.path, how), 1, p.cannot_create_denied);
       if (with_old_file) expect_only(p, dir, {{p.circle_file, old_circle}});
@@ -123,10 +121,10 @@ TEST(OutputFaults, FileSizeLimit) {
         ScratchDir dir;
         faults::spill(dir.path / p.point_file, points);
         faults::spill(dir.path / p.circle_file, old_circle);
-        FaultRun how;
+        RunSetup how;
         how.file_size_limit = limit;
         how.ignore_file_size_signal = ignored;
-        const FaultResult result = faults::run_fault(p.binary, dir.path, how);
+        const RunResult result = faults::run_fault(p.binary, dir.path, how);
         if (ignored) {
           expect_message(p, result, p.write_status, p.too_large);
           expect_only(p, dir, {{p.circle_file, old_circle}});
@@ -165,11 +163,10 @@ TEST(OutputFaults, KilledAtRandomMoments) {
     std::mt19937 random(5);
     for (int attempt = 0; attempt < 12; ++attempt) {
       faults::spill(dir.path / p.circle_file, old_circle);
-      FaultRun how;
-      how.kill_after_seconds = std::uniform_real_distribution<double>(0, 1.2 * run_seconds)(random);
-      faults::run_fault(p.binary, dir.path, how);
+      const double kill_after = std::uniform_real_distribution<double>(1e-4, 1.2 * run_seconds)(random);
+      faults::run_fault(p.binary, dir.path, {}, kill_after);
       const std::string left = faults::slurp(dir.path / p.circle_file);
-      EXPECT_TRUE(left == old_circle || left == complete) << "after " << how.kill_after_seconds << " s: " << left;
+      EXPECT_TRUE(left == old_circle || left == complete) << "after " << kill_after << " s: " << left;
     }
     // Temporary files left by the killed runs do not disturb a normal run.
     ASSERT_EQ(faults::run_fault(p.binary, dir.path, {}).exit_status, 0);

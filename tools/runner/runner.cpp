@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -64,8 +65,10 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
     throw std::runtime_error(std::string("cannot make a temporary directory: ") + strerror(errno));
   }
   TemporaryDirectory temporary{pattern};
-  const fs::path work = temporary.root / "work";
-  fs::create_directory(work);
+  const fs::path work = setup.directory.empty() ? temporary.root / "work" : fs::path(setup.directory);
+  if (setup.directory.empty()) fs::create_directory(work);
+  const passwd* nobody = setup.as_nobody ? getpwnam("nobody") : nullptr;
+  if (setup.as_nobody && !nobody) throw std::runtime_error("there is no user nobody");
   for (const auto& [name, bytes] : setup.files) spill(work / name, bytes);
   for (const auto& name : setup.dirs) fs::create_directory(work / name);
   for (const auto& [name, target] : setup.links) fs::create_symlink(target, work / name);
@@ -97,7 +100,9 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
   }
   if (child == 0) {
     int in = open(in_path.c_str(), O_RDONLY);
-    if (in < 0 || chdir(work_path.c_str()) != 0) _exit(child_setup_failed);
+    if (in < 0) _exit(child_setup_failed);
+    if (nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(child_setup_failed);
+    if (chdir(work_path.c_str()) != 0) _exit(child_setup_failed);
     dup2(in, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);

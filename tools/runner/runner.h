@@ -16,10 +16,12 @@ struct RunSetup {
   long file_size_limit = -1;                 // bytes (ulimit -f); -1: unchanged
   bool ignore_file_size_signal = false;      // SIGXFSZ ignored: an oversized write fails with EFBIG
   std::string input;                         // standard input; empty: /dev/null
+  std::string directory;                     // run in this directory, which the caller made and keeps; empty: a fresh one
+  bool as_nobody = false;                    // drop to the user "nobody" first: a read-only directory binds root too
 };
 
 struct RunResult {
-  int exit_status = -1;  // exit code; 128 + signal when killed; -1 on timeout
+  int exit_status = -1;  // exit code; 128 + signal when killed; -1 on timeout (killed at the limit)
   std::string out;
   std::string err;
   std::map<std::string, std::string> files;  // every regular file left behind
