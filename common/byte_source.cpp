@@ -30,8 +30,12 @@ Chunk MemoryByteSource::read(unsigned char* buffer, std::size_t capacity) {
   return {size, 0};
 }
 
+// A small input gets a block of its own size: a fuzzer or a test makes many runs a second.
 BlockReader::BlockReader(ByteSource& source, bool ctrl_z_ends, std::size_t block_size)
-    : source_(source), ctrl_z_ends_(ctrl_z_ends), block_(block_size) {}
+    : source_(source), ctrl_z_ends_(ctrl_z_ends) {
+  const std::uint64_t size = source.size_hint();
+  block_.resize(size > 0 && size < block_size ? static_cast<std::size_t>(size) : block_size);
+}
 
 bool BlockReader::refill() {
   while (next == end && !ended_) {
