@@ -1,5 +1,7 @@
 // Passes 5 to 7, the choice between the circle on the pair and the circle
 // through three points, and the text of the circle file.
+#include <cmath>
+
 #include "farcircle.h"
 
 // The circle through P1 = (xmax, ymax), P2 = (xmax1, ymax1), P3 = (xmax2, ymax2).
@@ -34,13 +36,17 @@ void three_point_circle(FarState& st) {
 }
 
 std::string decide_circle(FarState& st) {
-  long double am1 = 0;
-  farthest_pass(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2);  // pass 5: farthest from the centre
+  // The maxima are the rounded sums of squares whose roots the passes compare
+  // (see farthest_pair.cpp); a root is taken only where one is compared with
+  // half of amax or written.
+  double am1 = 0;
+  farthest_pass_squared(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2, Reference::fixed);  // pass 5: farthest from the centre
 
-  long double am2 = 0;
-  farthest_pass(st, st.xmax2, st.ymax2, 0, am2, st.xmax3, st.ymax3);  // pass 6: the rival pair
-  if (am2 > st.amax) {
-    st.amax = am2;
+  double am2 = 0;
+  farthest_pass_squared(st, st.xmax2, st.ymax2, 0, am2, st.xmax3, st.ymax3, Reference::fixed);  // pass 6: the rival pair
+  if (am2 > st.amax_square) {
+    st.amax_square = am2;
+    st.amax = sqrtl(am2);
     st.xmax = st.xmax2;
     st.ymax = st.ymax2;
     st.xmax1 = st.xmax3;
@@ -50,8 +56,8 @@ std::string decide_circle(FarState& st) {
   }
 
   am1 = 0;
-  farthest_pass(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2);  // pass 7
-  if (am1 > st.amax / 2) st.w = 1;  // a point exactly on the circle keeps it
+  farthest_pass_squared(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2, Reference::fixed);  // pass 7
+  if (sqrtl(am1) > st.amax / 2) st.w = 1;  // a point exactly on the circle keeps it
 
   if (st.w == 0) return number_text(st.xsr) + " " + number_text(st.ysr) + " " + number_text(st.amax / 2);
   three_point_circle(st);

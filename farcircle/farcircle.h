@@ -34,6 +34,7 @@ struct FarState {
   std::int32_t num = 0;
   std::vector<std::int32_t> x, y;
   long double amax = 0;
+  double amax_square = 0;            // the rounded sum of squares whose root is amax
   long double xmax3 = 0, ymax3 = 0;  // found by passes 1 and 2, and by pass 6
   long double xmax = 0, ymax = 0;    // first end of the current pair
   long double xmax1 = 0, ymax1 = 0;  // second end of the current pair
@@ -49,6 +50,8 @@ struct PointReader {
   explicit PointReader(common::ByteSource& source) : blocks(source, true) {}
 
   bool read_integer(std::int32_t& value);  // false at the end of the file
+  // The same tokens, taken byte by byte: what read_integer falls back on.
+  bool read_integer_bytewise(std::int32_t& value);
 
   common::BlockReader blocks;
   std::int64_t token_line = 1;  // where the last token started: end-of-file errors point there
@@ -63,11 +66,20 @@ struct PointReader {
   [[noreturn]] void fail_token(const char* what);
 };
 
-// farthest_pair.cpp
 void read_points(FarState& st, common::ByteSource& input);
+
+// farthest_pair.cpp
+double rounded_square_sum(long double px, long double py, long double qx, long double qy);
 long double distance(long double px, long double py, long double qx, long double qy);
+// The pass with a root at every point; the reference is read anew at every step.
 void farthest_pass(const FarState& st, const long double& rx, const long double& ry, std::int32_t first,
                    long double& maximum, long double& tx, long double& ty);
+// Whether the reference stays where it is or moves to each point that replaces (pass 2).
+enum class Reference { fixed, follows };
+// The same pass on the rounded sums of squares: `maximum` is the sum whose
+// root the pass above would hold, and the same points replace.
+void farthest_pass_squared(const FarState& st, long double rx, long double ry, std::int32_t first,
+                           double& maximum, long double& tx, long double& ty, Reference reference);
 void find_far_pair(FarState& st);
 
 // circle_decision.cpp

@@ -1,41 +1,41 @@
-// Reading the point file, the distance rule, the farthest-point pass and
-// passes 1 to 4 with the midpoint of the far pair.
+// The distance rule, the farthest-point pass and passes 1 to 4 with the
+// midpoint of the far pair.
+//
+// The passes compare the rounded sums of squares, not their roots. The root
+// of a double s >= 0, rounded to 80 bits, is strictly increasing in s: the
+// next double after s > 0 is at least s (1 + 2^-53), its root at least
+// root(s) (1 + 2^-54.1), and 80-bit values lie 2^-63 apart relative to their
+// size, so the two rounded roots differ and keep their order (and the root of
+// 0 is 0, below every other). Hence root(s1) > root(s2) exactly when s1 > s2,
+// and the two are equal exactly when s1 = s2: every comparison `!(M > a)`
+// gives the same answer on the sums, and the same points are kept. The root
+// is taken only for the values kept, where they are compared with other kinds
+// of values or written. No sum is NaN: the differences are finite.
+#include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstdint>
 
 #include "farcircle.h"
+#include "self_check.h"
 
-void read_points(FarState& st, common::ByteSource& input) {
-  PointReader reader(input);
-  const auto fail = [&](const std::string& what) { throw file_error(point_file_name, reader.token_line, what); };
-  if (!reader.read_integer(st.num)) fail("the file ends before the point count");
-  if (st.num < 1) fail("the point count is " + std::to_string(st.num) + "; at least one point is needed");
-  // Grow with the points actually present: a huge count alone must not reserve memory.
-  const std::int32_t expected_room = st.num < (1 << 20) ? st.num : (1 << 20);
-  st.x.reserve(expected_room);
-  st.y.reserve(expected_room);
-  for (std::int32_t i = 0; i < st.num; ++i) {
-    std::int32_t xi = 0, yi = 0;
-    if (!reader.read_integer(xi) || !reader.read_integer(yi))
-      fail("the file ends after " + std::to_string(i) + " of " + std::to_string(st.num) + " points");
-    st.x.push_back(xi);
-    st.y.push_back(yi);
-  }
-}
-
-// Each difference goes through a double, the squares and their sum are formed
-// in 80 bits, the sum is rounded to a double, and its root is taken in 80 bits.
-long double distance(long double px, long double py, long double qx, long double qy) {
+// The distance rule before its root: each difference goes through a double,
+// the squares and their sum are formed in 80 bits, the sum is rounded to a double.
+double rounded_square_sum(long double px, long double py, long double qx, long double qy) {
   const double dx = static_cast<double>(px - qx);
   const double dy = static_cast<double>(py - qy);
   const long double square_x = static_cast<long double>(dx) * dx;
   const long double square_y = static_cast<long double>(dy) * dy;
-  const double sum = static_cast<double>(square_x + square_y);
-  return sqrtl(sum);
+  return static_cast<double>(square_x + square_y);
 }
 
-// The reference is taken by reference and read at every step: pass 2 measures
-// from its own destination, which moves with each replacement.
+// The root of the rounded sum, taken in 80 bits.
+long double distance(long double px, long double py, long double qx, long double qy) {
+  return sqrtl(rounded_square_sum(px, py, qx, qy));
+}
+
+// The pass as the method states it, with a root at every point. The reference
+// is taken by reference and read at every step: pass 2 measures from its own
+// destination, which moves with each replacement.
 void farthest_pass(const FarState& st, const long double& rx, const long double& ry, std::int32_t first,
                    long double& maximum, long double& tx, long double& ty) {
   for (std::int32_t j = first; j < st.num; ++j) {
@@ -48,12 +48,68 @@ void farthest_pass(const FarState& st, const long double& rx, const long double&
   }
 }
 
+namespace {
+
+constexpr std::int64_t chunk_size = 128;
+
+// A multiple of 1/2 below 2^40 in magnitude: as a double it is exact, and so
+// are its differences from 32-bit coordinates. Every reference of the passes
+// is one (a point, the origin or a midpoint of two points).
+bool is_small_half_integer(long double v) {
+  const long double twice = v * 2;
+  return std::fabs(twice) < 0x1p41L && twice == std::trunc(twice);
+}
+
+// Whether some point of [start, stop) may reach `maximum`, judged in doubles.
+// With exact differences dx, dy, the double sum dx*dx + dy*dy and the rounded
+// sum of the distance rule are each within a factor 1 +- 2^-52 of the exact
+// sum, so they are within a factor 1 + 2^-50 of each other. A double sum
+// below maximum (1 - 2^-40) (a threshold rounded up by at most 2^-53) thus
+// proves that the rounded sum stays below the maximum: the point would not
+// replace. A false "may" costs only the exact test.
+bool some_point_may_reach(const std::int32_t* xs, const std::int32_t* ys, std::int64_t start, std::int64_t stop,
+                          double rx, double ry, double maximum) {
+  const double threshold = maximum * (1 - 0x1p-40);
+  bool may = false;
+  for (std::int64_t k = start; k < stop; ++k) {
+    const double dx = rx - xs[k];
+    const double dy = ry - ys[k];
+    may |= dx * dx + dy * dy >= threshold;
+  }
+  return may;
+}
+
+}  // namespace
+
+void farthest_pass_squared(const FarState& st, long double rx, long double ry, std::int32_t first,
+                           double& maximum, long double& tx, long double& ty, Reference reference) {
+  const std::int32_t* const xs = st.x.data();
+  const std::int32_t* const ys = st.y.data();
+  for (std::int64_t start = first; start < st.num; start += chunk_size) {
+    const std::int64_t stop = std::min<std::int64_t>(start + chunk_size, st.num);
+    if (is_small_half_integer(rx) && is_small_half_integer(ry) &&
+        !some_point_may_reach(xs, ys, start, stop, static_cast<double>(rx), static_cast<double>(ry), maximum))
+      continue;
+    for (std::int64_t j = start; j < stop; ++j) {
+      const double sum = rounded_square_sum(rx, ry, xs[j], ys[j]);
+      if (!(maximum > sum)) {  // an equal distance replaces too: the last in file order wins
+        maximum = sum;
+        tx = xs[j];
+        ty = ys[j];
+        if (reference == Reference::follows) rx = tx, ry = ty;
+      }
+    }
+  }
+}
+
 void find_far_pair(FarState& st) {
+  SELF_CHECK(st.amax == 0 && st.amax_square == 0);
   const long double x0 = st.x[0], y0 = st.y[0];
-  farthest_pass(st, x0, y0, 1, st.amax, st.xmax3, st.ymax3);
-  farthest_pass(st, st.xmax3, st.ymax3, 0, st.amax, st.xmax3, st.ymax3);
-  farthest_pass(st, st.xmax3, st.ymax3, 0, st.amax, st.xmax, st.ymax);
-  farthest_pass(st, st.xmax, st.ymax, 0, st.amax, st.xmax1, st.ymax1);
+  farthest_pass_squared(st, x0, y0, 1, st.amax_square, st.xmax3, st.ymax3, Reference::fixed);
+  farthest_pass_squared(st, st.xmax3, st.ymax3, 0, st.amax_square, st.xmax3, st.ymax3, Reference::follows);
+  farthest_pass_squared(st, st.xmax3, st.ymax3, 0, st.amax_square, st.xmax, st.ymax, Reference::fixed);
+  farthest_pass_squared(st, st.xmax, st.ymax, 0, st.amax_square, st.xmax1, st.ymax1, Reference::fixed);
+  st.amax = sqrtl(st.amax_square);
   st.xsr = (st.xmax + st.xmax1) / 2;
   st.ysr = (st.ymax + st.ymax1) / 2;
 }

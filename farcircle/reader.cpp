@@ -1,10 +1,20 @@
 // Integer tokens: optional sign, then decimal, octal after a leading 0 and a
 // digit 0-7, or hexadecimal after 0x. Line ends are white space like blanks.
+#include <algorithm>
+#include <array>
+#include <string>
+
 #include "farcircle.h"
 
 namespace {
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+constexpr std::array<bool, 256> blank_bytes = [] {
+  std::array<bool, 256> blank{};
+  for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) blank[c] = true;
+  return blank;
+}();
+
+bool is_space(int c) { return c >= 0 && blank_bytes[static_cast<unsigned char>(c)]; }
 
 int digit_value(int c, int base) {
   int value = 36;
@@ -19,7 +29,7 @@ int digit_value(int c, int base) {
 void PointReader::skip_blanks() {
   do {
     const unsigned char* p = blocks.next;
-    for (; p != blocks.end && is_space(*p); ++p)
+    for (; p != blocks.end && blank_bytes[*p]; ++p)
       if (*p == '\n') ++blocks.line;
     blocks.next = p;
   } while (blocks.next == blocks.end && blocks.refill());
@@ -38,7 +48,7 @@ void PointReader::fail_token(const char* what) {
   throw file_error(point_file_name, blocks.line, common::quoted_token({shown_.data(), shown_size_}, false) + what);
 }
 
-bool PointReader::read_integer(std::int32_t& value) {
+bool PointReader::read_integer_bytewise(std::int32_t& value) {
   skip_blanks();
   int c = blocks.peek();
   if (c < 0) return false;
@@ -83,4 +93,70 @@ bool PointReader::read_integer(std::int32_t& value) {
   value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
                                              : static_cast<std::int64_t>(magnitude));
   return true;
+}
+
+// The common tokens, a decimal number or a lone 0 that ends inside the block,
+// are read here with a pointer. Everything else (the block's end, a base
+// prefix, a bad or too long token, the file's end) is left untaken for the
+// byte-wise reader, which starts again at the token's first byte.
+bool PointReader::read_integer(std::int32_t& value) {
+  const unsigned char* p = blocks.next;
+  const unsigned char* const end = blocks.end;
+  std::int64_t line = blocks.line;
+  for (; p != end && blank_bytes[*p]; ++p) line += *p == '\n';
+  blocks.next = p;
+  blocks.line = line;
+
+  const unsigned char* q = p;
+  const bool negative = q != end && *q == '-';
+  if (q != end && (*q == '-' || *q == '+')) ++q;
+  if (q == end) return read_integer_bytewise(value);
+  if (*q == '0') {
+    ++q;
+    if (q == end || (*q >= '0' && *q <= '7') || *q == 'x' || *q == 'X') return read_integer_bytewise(value);
+    token_line = line;
+    blocks.next = q;
+    value = 0;
+    return true;
+  }
+  const unsigned char* const digits = q;
+  std::uint64_t magnitude = 0;
+  for (unsigned digit; q != end && (digit = static_cast<unsigned>(*q) - '0') <= 9; ++q)
+    magnitude = magnitude * 10 + digit;  // may wrap on a long run: such a run goes to the byte-wise reader
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  if (q == digits || q == end || q - digits > 10 || magnitude > limit) return read_integer_bytewise(value);
+  token_line = line;
+  blocks.next = q;
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                             : static_cast<std::int64_t>(magnitude));
+  return true;
+}
+
+namespace {
+
+// Each coordinate takes at least one byte of the file, so a file of known
+// size bounds the points it can hold, whatever count it claims: the arrays are
+// reserved once at that bound and only a file of unknown size grows them.
+std::size_t room_for_points(std::int32_t count, std::uint64_t file_size) {
+  const std::uint64_t bound = file_size != 0 ? file_size / 2 : std::uint64_t{1} << 20;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), bound));
+}
+
+}  // namespace
+
+void read_points(FarState& st, common::ByteSource& input) {
+  PointReader reader(input);
+  const auto fail = [&](const std::string& what) { throw file_error(point_file_name, reader.token_line, what); };
+  if (!reader.read_integer(st.num)) fail("the file ends before the point count");
+  if (st.num < 1) fail("the point count is " + std::to_string(st.num) + "; at least one point is needed");
+  const std::size_t room = room_for_points(st.num, input.size_hint());
+  st.x.reserve(room);
+  st.y.reserve(room);
+  for (std::int32_t i = 0; i < st.num; ++i) {
+    std::int32_t xi = 0, yi = 0;
+    if (!reader.read_integer(xi) || !reader.read_integer(yi))
+      fail("the file ends after " + std::to_string(i) + " of " + std::to_string(st.num) + " points");
+    st.x.push_back(xi);
+    st.y.push_back(yi);
+  }
 }
