@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 
 #include "farcircle.h"
 
@@ -10,16 +11,27 @@ using Tokens = std::vector<std::string>;
 
 // Every token of `text` read as far as it goes, the bytes arriving `piece` at a
 // time; an error ends the list with "error: ...".
-Tokens tokens_of(const std::string& text, std::size_t piece = SIZE_MAX) {
+// With `bytewise`, through the byte-by-byte reader alone; the list then ends
+// with the line of the last token.
+Tokens tokens_of(const std::string& text, std::size_t piece = SIZE_MAX, bool bytewise = false) {
   common::MemoryByteSource source(text, piece);
   PointReader reader(source);
   Tokens seen;
   try {
     std::int32_t value = 0;
-    while (reader.read_integer(value)) seen.push_back(std::to_string(value));
+    while (bytewise ? reader.read_integer_bytewise(value) : reader.read_integer(value))
+      seen.push_back(std::to_string(value));
+    seen.push_back("end: line " + std::to_string(reader.token_line));
   } catch (const common::RunError& error) {
     seen.push_back("error: line " + std::to_string(error.line) + ": " + error.what);
   }
+  return seen;
+}
+
+// Every token of `text` read as far as it goes; an error ends the list with "error: ...".
+Tokens tokens_until_error(const std::string& text, std::size_t piece = SIZE_MAX) {
+  Tokens seen = tokens_of(text, piece);
+  if (seen.back().rfind("end: ", 0) == 0) seen.pop_back();
   return seen;
 }
 
@@ -68,19 +80,19 @@ TEST(FarcircleReader, TokenRules) {
   };
   for (const auto& c : cases)
     for (std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}})
-      EXPECT_EQ(tokens_of(c.text, piece), c.expected) << c.text.substr(0, 60) << " in pieces of " << piece;
+      EXPECT_EQ(tokens_until_error(c.text, piece), c.expected) << c.text.substr(0, 60) << " in pieces of " << piece;
 }
 
 TEST(FarcircleReader, TokenAcrossBlockBoundary) {
   // Pieces of 64 KiB put the boundaries inside these tokens.
   for (std::size_t pad : {65530u, 65533u, 65535u, 65536u}) {
     const std::string text = std::string(pad, ' ') + "-123456 0x1F 010\n";
-    EXPECT_EQ(tokens_of(text, 65536), (Tokens{"-123456", "31", "8"})) << pad;
-    EXPECT_EQ(tokens_of(text), (Tokens{"-123456", "31", "8"})) << pad;
+    EXPECT_EQ(tokens_until_error(text, 65536), (Tokens{"-123456", "31", "8"})) << pad;
+    EXPECT_EQ(tokens_until_error(text), (Tokens{"-123456", "31", "8"})) << pad;
   }
   const std::string bad = std::string(65534, '\n') + "7.25";
-  EXPECT_EQ(tokens_of(bad, 65536), (Tokens{"7", "error: line 65535: \".25\" is not an integer"}));
-  EXPECT_EQ(tokens_of(bad), (Tokens{"7", "error: line 65535: \".25\" is not an integer"}));
+  EXPECT_EQ(tokens_until_error(bad, 65536), (Tokens{"7", "error: line 65535: \".25\" is not an integer"}));
+  EXPECT_EQ(tokens_until_error(bad), (Tokens{"7", "error: line 65535: \".25\" is not an integer"}));
 }
 
 TEST(FarcircleReader, LineOfTheLastToken) {
@@ -92,6 +104,30 @@ TEST(FarcircleReader, LineOfTheLastToken) {
   EXPECT_EQ(value, 6);
   EXPECT_FALSE(reader.read_integer(value));
   EXPECT_EQ(reader.token_line, 3);
+}
+
+// The pointer path must take exactly the tokens, lines and messages of the
+// byte-wise reader: random files of the pieces that tell them apart, in blocks
+// that end anywhere.
+TEST(FarcircleReader, PointerPathMatchesBytewise) {
+  const std::string pieces[] = {" ",  "  ", "\n", "\r\n", "\t", "\v", "\f", "-", "+", "0", "00", "07", "08", "09",
+                                "0x", "0X1f", "0xFFFFFFFF", "1", "42", "987654321", "1234567890", "2147483647",
+                                "2147483648", "-2147483648", "-2147483649", "99999999999", "4294967296", ".", "5.",
+                                "a", "Z", "\x1a", std::string(1, '\0'), "\xff", "\"", std::string(45, '3'),
+                                std::string(45, 'q')};
+  std::mt19937 random(20240611);
+  for (int file = 0; file < 3000; ++file) {
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int k = 0; k < length; ++k) {
+      // Mostly well-formed numbers and blanks, so that errors come late.
+      const std::size_t pick = random() % 4 == 0 ? random() % std::size(pieces) : random() % 20;
+      text += pieces[pick];
+    }
+    const Tokens expected = tokens_of(text, SIZE_MAX, true);
+    for (std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{11}})
+      ASSERT_EQ(tokens_of(text, piece), expected) << text << " in pieces of " << piece;
+  }
 }
 
 }  // namespace
