@@ -7,9 +7,25 @@
 
 #include "program.h"
 
+namespace {
+
+struct RealPoint {
+  long double x;
+  long double y;
+};
+
+template <class T>
+void Release(std::vector<T>& table) {
+  std::vector<T>().swap(table);
+}
+
+RealPoint Real(const HullPointRec& p) { return {static_cast<long double>(p.x), static_cast<long double>(p.y)}; }
+
+}  // namespace
+
 long double Dist2(const ProgramState& S, std::int32_t i, std::int32_t j) {
-  const HullPointRec& p = S.HullPoints[i];
-  const HullPointRec& q = S.HullPoints[j];
+  const RealPoint p = Real(S.HullPoints[i]);
+  const RealPoint q = Real(S.HullPoints[j]);
   const long double t = (p.x - q.x) * (p.x - q.x);
   return ((p.y - q.y) * (p.y - q.y)) + t;
 }
@@ -24,7 +40,7 @@ long double CosAngle(long double p1, long double p2, long double p3) {
 namespace {
 
 // Measured from the centre to vertex A, never from a stored squared length.
-long double RadiusTo(long double cx, long double cy, const HullPointRec& a) {
+long double RadiusTo(long double cx, long double cy, const RealPoint& a) {
   const long double dy2 = (cy - a.y) * (cy - a.y);
   const long double dx2 = (cx - a.x) * (cx - a.x);
   return std::sqrt(dy2 + dx2);
@@ -48,8 +64,8 @@ CircleRec FindCircle(const ProgramState& S) {
         BestK = K;
       }
     }
-    const HullPointRec& a = S.HullPoints[A];
-    const HullPointRec& b = S.HullPoints[B];
+    const RealPoint a = Real(S.HullPoints[A]);
+    const RealPoint b = Real(S.HullPoints[B]);
     if (!(BestCos > 0)) {
       const long double cx = (a.x + b.x) * 0.5L;
       const long double cy = (a.y + b.y) * 0.5L;
@@ -66,7 +82,7 @@ CircleRec FindCircle(const ProgramState& S) {
       DAB = Dist2(S, A, B);
       continue;
     }
-    const HullPointRec& k = S.HullPoints[K];
+    const RealPoint k = Real(S.HullPoints[K]);
     LineRec L1{}, L2{}, P1{}, P2{};
     MakeLine(L1, a.x, a.y, b.x, b.y);
     MakeLine(L2, a.x, a.y, k.x, k.y);
@@ -86,9 +102,13 @@ common::RunOutcome run_program(common::ByteSource& input) {
   try {
     ProgramState S;
     ReadPoints(S, input);
-    SortPoints(S, 1, S.Count);
+    DropInteriorPoints(S);
+    RadixSortPoints(S, 1, S.Count);
     S.HullCount = BuildHull(S);
+    Release(S.Used);  // each table goes as soon as it is done with, to keep the peak low
     ConvertHull(S);
+    Release(S.Points);
+    Release(S.HullStack);
     const CircleRec circle = FindCircle(S);
     return {WriteCircle(circle.x, circle.y, circle.r), {}};
   } catch (const common::RunError& error) {

@@ -6,11 +6,15 @@
 #include "self_check.h"
 #include "program.h"
 
+// The three-term form of twice the signed area, rewritten with two products:
+// the same exact value.
 __int128 Cross(const ProgramState& S, std::int32_t a, std::int32_t b, std::int32_t c) {
-  const __int128 xa = S.Points[a].x, ya = S.Points[a].y;
-  const __int128 xb = S.Points[b].x, yb = S.Points[b].y;
-  const __int128 xc = S.Points[c].x, yc = S.Points[c].y;
-  return (xa - xb) * (ya + yb) + (xb - xc) * (yb + yc) + (xc - xa) * (yc + ya);
+  const PointRec& pa = S.Points[a];
+  const PointRec& pb = S.Points[b];
+  const PointRec& pc = S.Points[c];
+  const std::int64_t abx = std::int64_t{pb.x} - pa.x, aby = std::int64_t{pb.y} - pa.y;
+  const std::int64_t acx = std::int64_t{pc.x} - pa.x, acy = std::int64_t{pc.y} - pa.y;
+  return static_cast<__int128>(abx) * acy - static_cast<__int128>(aby) * acx;
 }
 
 void PushPoint(ProgramState& S, std::int32_t p) {
@@ -85,10 +89,9 @@ std::int32_t BuildHull(ProgramState& S) {
 }
 
 void ConvertHull(ProgramState& S) {
-  S.HullPoints.assign(static_cast<std::size_t>(S.Count) + 1, HullPointRec{0, 0});
+  S.HullPoints.assign(static_cast<std::size_t>(S.HullCount) + 1, HullPointRec{0, 0});
   for (std::int32_t k = 1; k <= S.HullCount; ++k) {
     const PointRec& p = S.Points[S.HullStack[k]];
-    S.HullPoints[k].x = static_cast<long double>(p.x);
-    S.HullPoints[k].y = static_cast<long double>(p.y);
+    S.HullPoints[k] = HullPointRec{p.x, p.y};
   }
 }

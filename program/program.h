@@ -18,14 +18,17 @@ inline constexpr const char* ProgramName = "program";
 inline constexpr const char* PointFileName = "Circle.Inp";
 inline constexpr const char* CircleFileName = "Circle.out";
 
+// The values are signed 32-bit reads; every computation widens them first.
 struct PointRec {
-  std::int64_t x;
-  std::int64_t y;
+  std::int32_t x;
+  std::int32_t y;
 };
 
+// A hull vertex, held as the integers it came from: a 32-bit integer converts
+// to an 80-bit real exactly, so the angle iteration converts at each use.
 struct HullPointRec {
-  long double x;
-  long double y;
+  std::int32_t x;
+  std::int32_t y;
 };
 
 // y = Slope * x + Intercept, or y = Intercept when Horizontal, or x = XConst when Vertical.
@@ -43,8 +46,8 @@ struct CircleRec {
   long double r;
 };
 
-// The state of one run. Tables are indexed from 1 (entry 0 is unused) and grow
-// with the points read.
+// The state of one run. Tables are indexed from 1 (entry 0 is unused) and
+// sized by what they hold: the points read (then those kept for the hull), the hull.
 struct ProgramState {
   std::vector<PointRec> Points;
   std::int32_t Count = 0;
@@ -71,9 +74,14 @@ common::RunOutcome run_program(common::ByteSource& input);
 // token or a short file is thrown as a common::RunError.
 class PointReader {
  public:
-  explicit PointReader(common::ByteSource& input) : Blocks(input, true) {}
+  explicit PointReader(common::ByteSource& input) : Blocks(input, true), SourceSize(input.size_hint()) {}
   bool ReadInteger(std::int32_t& value);  // false at the end of the file
   void SkipLine();
+  // x, y and the rest of their line at once, as ReadInteger twice and SkipLine
+  // would take them, when all of it lies in the current block and both tokens
+  // are good; otherwise false, and nothing is taken.
+  bool ReadPointLine(std::int32_t& x, std::int32_t& y);
+  std::uint64_t SizeHint() const { return SourceSize; }
   [[noreturn]] void FailAtLine(const std::string& what) const;
   // `after` says what the file held before it ended.
   [[noreturn]] void FailAtEnd(const std::string& after) const;
@@ -82,6 +90,7 @@ class PointReader {
   void TakeLineEnd(unsigned char c);
 
   common::BlockReader Blocks;
+  std::uint64_t SourceSize;
   bool SawLoneLF = false;  // explains a file that seems to end too early
 };
 
@@ -89,6 +98,14 @@ class PointReader {
 void ReadPoints(ProgramState& S, common::ByteSource& input);
 int ComparePoints(const PointRec& a, const PointRec& b);
 void SortPoints(ProgramState& S, std::int32_t l, std::int32_t r);
+// The same order as SortPoints, by a radix sort on a 64-bit key: equal points
+// cannot be told apart, so the table comes out the same.
+void RadixSortPoints(ProgramState& S, std::int32_t l, std::int32_t r);
+
+// filter.cpp: drops the points that lie strictly inside a polygon of extreme
+// points. They can never be hull vertices nor lie on the hull's boundary, so the
+// hull and everything after it are the same; Count becomes the number kept.
+void DropInteriorPoints(ProgramState& S);
 
 // hull.cpp
 __int128 Cross(const ProgramState& S, std::int32_t a, std::int32_t b, std::int32_t c);

@@ -1,6 +1,8 @@
 // The point file is text in lines that end at CR (an LF right after the CR
 // belongs to the line end; an LF alone does not end a line). Byte 26 ends the
 // file. An integer is read past blanks and line ends in front of it.
+#include <cstring>
+
 #include "quote.h"
 #include "program.h"
 
@@ -8,6 +10,38 @@ namespace {
 
 // Every byte up to the space is white space, NUL and control bytes included.
 bool IsBlank(unsigned char c) { return c <= ' '; }
+
+// The blanks and one good integer token from p on, as ReadInteger takes them,
+// counting the line ends passed over. False when the token is bad or anything
+// (the token's end, the byte after a CR) lies at or beyond `end`: the caller
+// then leaves it all to ReadInteger, which also words the messages.
+bool ScanInteger(const unsigned char*& p, const unsigned char* end, std::int64_t& lines, bool& loneLF,
+                 std::int32_t& value) {
+  for (;;) {
+    if (p == end) return false;
+    const unsigned char c = *p;
+    if (!IsBlank(c)) break;
+    ++p;
+    if (c == '\r') {
+      ++lines;
+      if (p == end) return false;
+      if (*p == '\n') ++p;
+    } else if (c == '\n') {
+      loneLF = true;
+    }
+  }
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  const unsigned char* digits = p;
+  std::uint64_t magnitude = 0;  // wraps only for runs too long to be accepted below
+  while (p != end && static_cast<unsigned char>(*p - '0') < 10) magnitude = magnitude * 10 + (*p++ - '0');
+  if (p == end || !IsBlank(*p) || p == digits || p - digits > 10) return false;
+  const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  if (signedValue < std::numeric_limits<std::int32_t>::min() || signedValue > std::numeric_limits<std::int32_t>::max())
+    return false;
+  value = static_cast<std::int32_t>(signedValue);
+  return true;
+}
 
 }  // namespace
 
@@ -79,4 +113,23 @@ void PointReader::SkipLine() {
     TakeLineEnd(c);
     if (c == '\r') return;
   }
+}
+
+bool PointReader::ReadPointLine(std::int32_t& x, std::int32_t& y) {
+  const unsigned char* p = Blocks.next;
+  const unsigned char* const end = Blocks.end;
+  std::int64_t lines = 0;
+  bool loneLF = false;
+  if (!ScanInteger(p, end, lines, loneLF, x) || !ScanInteger(p, end, lines, loneLF, y)) return false;
+  const void* found = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+  if (found == nullptr) return false;
+  const unsigned char* lineEnd = static_cast<const unsigned char*>(found);
+  if (lineEnd + 1 == end) return false;  // an LF that belongs to this CR may start the next block
+  if (std::memchr(p, '\n', static_cast<std::size_t>(lineEnd - p)) != nullptr) loneLF = true;
+  p = lineEnd + 1;
+  if (*p == '\n') ++p;
+  Blocks.next = p;
+  Blocks.line += lines + 1;
+  SawLoneLF = SawLoneLF || loneLF;
+  return true;
 }

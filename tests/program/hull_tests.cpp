@@ -9,7 +9,7 @@ using Pairs = std::vector<std::pair<std::int64_t, std::int64_t>>;
 ProgramState Load(const Pairs& input) {
   ProgramState S;
   S.Points.assign(1, PointRec{0, 0});
-  for (auto [x, y] : input) S.Points.push_back(PointRec{x, y});
+  for (auto [x, y] : input) S.Points.push_back(PointRec{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
   S.Count = static_cast<std::int32_t>(input.size());
   return S;
 }
@@ -80,14 +80,14 @@ TEST(ProgramHull, StackHoldsTheClosedRing) {
   EXPECT_EQ(S.HullStack[S.Top], 1);
 }
 
-TEST(ProgramHull, ConvertLeavesTheRestZero) {
+// The table holds the hull and nothing beyond it: there is no rest to leave at zero.
+TEST(ProgramHull, ConvertSizesTheTableByTheHull) {
   ProgramState S = Load({{1, 1}, {9, 9}, {3, 4}, {5, 5}, {6, 2}});
   HullOf(S);
   ASSERT_LT(S.HullCount, S.Count);
-  for (std::int32_t k = S.HullCount + 1; k <= S.Count; ++k) {
-    EXPECT_EQ(S.HullPoints[k].x, 0.0L);
-    EXPECT_EQ(S.HullPoints[k].y, 0.0L);
-  }
+  EXPECT_EQ(S.HullPoints.size(), static_cast<std::size_t>(S.HullCount) + 1);
+  EXPECT_EQ(S.HullPoints[0].x, 0);
+  EXPECT_EQ(S.HullPoints[0].y, 0);
 }
 
 }  // namespace

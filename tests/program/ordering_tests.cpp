@@ -9,7 +9,7 @@ using Pairs = std::vector<std::pair<std::int64_t, std::int64_t>>;
 Pairs Sorted(const Pairs& input) {
   ProgramState S;
   S.Points.assign(1, PointRec{0, 0});
-  for (auto [x, y] : input) S.Points.push_back(PointRec{x, y});
+  for (auto [x, y] : input) S.Points.push_back(PointRec{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
   S.Count = static_cast<std::int32_t>(input.size());
   SortPoints(S, 1, S.Count);
   Pairs result;
