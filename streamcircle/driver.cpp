@@ -72,8 +72,8 @@ void run(PointReader& reader, StreamState& st) {
 
   while (st.points_read < st.point_count) {
     read_point(reader, st, x, y);
-    std::int32_t position = insert_hull_point(st, x, y);
-    if (position >= 0 && squared_distance_from_centre(st, x, y) > st.radius_sq) repair_circle(st, position);
+    std::int32_t position = insert_hull_point_fast(st, x, y);
+    if (position >= 0 && squared_distance_from_centre(st, x, y) > st.radius_sq) repair_circle_fast(st, position);
   }
 }
 

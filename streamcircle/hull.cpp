@@ -83,28 +83,25 @@ bool hull_is_convex(const StreamState& st) {
   return lowest_count == 1;
 }
 
-std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y) {
-  // Start vertices of the edges where visibility flips; the visible edges
-  // form one run, which the array end may cut in two.
-  std::int32_t changes[4];
-  int change_count = 0;
-  bool visible = false;
-  for (std::int32_t i = 0; i < st.hull_size; ++i) {
-    bool sees = edge_sees(st, i, x, y);
-    if (sees != visible) {
-      if (change_count < 4) changes[change_count] = i == 0 ? st.hull_size - 1 : i - 1;
-      ++change_count;
-      visible = sees;
-    }
-  }
-  if (visible) {
-    if (change_count < 4) changes[change_count] = st.hull_size - 1;
-    ++change_count;
-  }
+namespace {
 
-  if (change_count == 2) {
-    std::int32_t s = changes[0];
-    std::int32_t e = changes[1];
+// Start vertices of the edges where visibility flips, as the walk over the
+// edges in order records them: 0, 2 or 4 entries (the visible edges form one
+// run, which the array end may cut in two).
+struct Changes {
+  std::int32_t at[4] = {};
+  int count = 0;
+  void add(std::int32_t position) {
+    if (count < 4) at[count] = position;
+    ++count;
+  }
+};
+
+// Replaces the vertices strictly inside the visible chain by (x, y).
+std::int32_t apply_changes(StreamState& st, const Changes& changes, std::int32_t x, std::int32_t y) {
+  if (changes.count == 2) {
+    std::int32_t s = changes.at[0];
+    std::int32_t e = changes.at[1];
     std::int32_t c = next_index(st, s);
     if (c == e) {  // one visible edge: the point becomes a new vertex between s and e
       if (c == 0) c = st.hull_size;
@@ -120,9 +117,9 @@ std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y) 
     store(st, c, x, y);
     return checked(st, c);
   }
-  if (change_count == 4) {  // the visible chain runs over the array end
-    std::int32_t b = changes[1];
-    std::int32_t a = changes[2] + 1;
+  if (changes.count == 4) {  // the visible chain runs over the array end
+    std::int32_t b = changes.at[1];
+    std::int32_t a = changes.at[2] + 1;
     store(st, a, x, y);
     st.hull_size = a + 1;
     if (b > 0) {
@@ -132,4 +129,98 @@ std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y) 
     return checked(st, a - b);
   }
   return -1;  // inside, on the boundary, a repeated vertex, or on the segment's line
+}
+
+Changes scan_all_edges(const StreamState& st, std::int32_t x, std::int32_t y) {
+  Changes changes;
+  bool visible = false;
+  for (std::int32_t i = 0; i < st.hull_size; ++i) {
+    bool sees = edge_sees(st, i, x, y);
+    if (sees != visible) {
+      changes.add(i == 0 ? st.hull_size - 1 : i - 1);
+      visible = sees;
+    }
+  }
+  if (visible) changes.add(st.hull_size - 1);
+  return changes;
+}
+
+// Turn of p about the hull vertices at positions a and b.
+__int128 turn_at(const StreamState& st, std::int32_t a, std::int32_t b, std::int32_t px, std::int32_t py) {
+  return turn(st.hull_x[a], st.hull_y[a], st.hull_x[b], st.hull_y[b], px, py);
+}
+
+// An edge that sees the point, found from the fan of diagonals out of vertex
+// 0; or -1, with `in_hull` telling whether the point was shown to lie in a
+// closed fan triangle, which lies in the hull. The search only proposes: what
+// it returns is tested exactly, and its mistakes on degenerate fans cost time,
+// never a wrong answer.
+std::int32_t find_seeing_edge(const StreamState& st, std::int32_t x, std::int32_t y, bool& in_hull) {
+  const std::int32_t last = st.hull_size - 1;
+  in_hull = false;
+  // Outside the corner at vertex 0: one of the two edges there sees the point.
+  if (turn_at(st, 0, 1, x, y) < 0) return 1;
+  if (turn_at(st, last, 0, x, y) < 0) return 0;
+  // Within the corner the diagonals 0 -> i turn counterclockwise with i: the
+  // wedge holding the point is between the last diagonal it lies left of (or
+  // on) and the next one. No branch on the outcome, so no mispredictions.
+  std::int32_t low = 1;
+  std::int32_t length = last;
+  while (length > 1) {
+    const std::int32_t half = length / 2;
+    low = turn_at(st, 0, low + half, x, y) >= 0 ? low + half : low;
+    length -= half;
+  }
+  if (low == last) low = last - 1;  // on the last diagonal, or vertex 0 itself
+
+  const __int128 far_side = turn_at(st, low, low + 1, x, y);
+  if (far_side < 0) return low + 1;
+  const __int128 left_of_low = turn_at(st, 0, low, x, y);
+  const __int128 right_of_next = turn_at(st, 0, low + 1, x, y);
+  if (far_side > 0 && left_of_low > 0 && right_of_next < 0) {
+    in_hull = true;  // strictly inside the triangle
+  } else if (far_side >= 0 && left_of_low >= 0 && right_of_next <= 0) {
+    // On the closed triangle, which these three tests bound only when it is not flat.
+    in_hull = turn_at(st, 0, low, st.hull_x[low + 1], st.hull_y[low + 1]) > 0;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y) {
+  return apply_changes(st, scan_all_edges(st, x, y), x, y);
+}
+
+// The visible edges of a convex polygon form one cyclic run (an edge split by
+// a vertex on a straight angle lies on one line, so both halves see alike),
+// and a point sees at most all but one edge, since the turns about all edges
+// add up to twice the positive area. So the run grown both ways from one
+// seeing edge, until an edge on each side does not see the point, is the whole
+// set of seeing edges, and the flips of the walk in insert_hull_point follow
+// from its two ends. No edge sees a point of a closed triangle of hull
+// vertices: the hull lies left of, or on, each edge's line.
+std::int32_t insert_hull_point_fast(StreamState& st, std::int32_t x, std::int32_t y) {
+  bool in_hull = false;
+  const std::int32_t seeing = find_seeing_edge(st, x, y, in_hull);
+  if (in_hull) return -1;
+  if (seeing < 0) return insert_hull_point(st, x, y);  // on the boundary, or a fan the search misread
+
+  const std::int32_t n = st.hull_size;
+  std::int32_t first = seeing;  // the run's edges, first to last cyclically
+  std::int32_t last = seeing;
+  for (std::int32_t i = first == 0 ? n - 1 : first - 1; edge_sees(st, i, x, y); i = i == 0 ? n - 1 : i - 1) first = i;
+  for (std::int32_t i = last == n - 1 ? 0 : last + 1; edge_sees(st, i, x, y); i = i == n - 1 ? 0 : i + 1) last = i;
+
+  Changes changes;
+  if (first <= last) {  // edges first .. last
+    changes.add(first == 0 ? n - 1 : first - 1);
+    changes.add(last);
+  } else {  // edges first .. n - 1 and 0 .. last
+    changes.add(n - 1);
+    changes.add(last);
+    changes.add(first - 1);
+    changes.add(n - 1);
+  }
+  return apply_changes(st, changes, x, y);
 }

@@ -20,6 +20,80 @@ void scan_arc(const StreamState& st, std::int32_t from, std::int32_t to, double&
   }
 }
 
+// The same pick as scan_arc. The first vertex strictly farther than every one
+// before it and than `farthest` is the first at the largest distance, when
+// that exceeds `farthest`: so one pass takes the largest in four independent
+// lanes (the largest does not depend on the order), and a second finds where
+// it first occurs, from the same operations on the same values.
+void scan_arc_fast(const StreamState& st, std::int32_t from, std::int32_t to, double& farthest,
+                   std::int32_t& pick) {
+  const std::int32_t* hull_x = st.hull_x.get();
+  const std::int32_t* hull_y = st.hull_y.get();
+  const double cx = st.centre_x;
+  const double cy = st.centre_y;
+  auto distance = [&](std::int32_t i) {
+    double dx = cx - hull_x[i];
+    double dy = cy - hull_y[i];
+    double dx2 = dx * dx;
+    double dy2 = dy * dy;
+    return dx2 + dy2;
+  };
+  double lane[4] = {farthest, farthest, farthest, farthest};
+  std::int32_t i = from;
+  for (; i + 4 <= to; i += 4)
+    for (int l = 0; l < 4; ++l) {
+      const double d = distance(i + l);
+      lane[l] = d > lane[l] ? d : lane[l];
+    }
+  for (; i < to; ++i) {
+    const double d = distance(i);
+    lane[0] = d > lane[0] ? d : lane[0];
+  }
+  double largest = farthest;
+  for (const double d : lane) largest = d > largest ? d : largest;
+  if (!(largest > farthest)) return;
+  for (i = from; distance(i) != largest; ++i) {
+  }
+  farthest = largest;
+  pick = i;
+}
+
+// Far vertex: the first local maximum of the distance going counterclockwise
+// from q at position k, with its squared distance in `best`.
+std::int32_t far_vertex(const StreamState& st, std::int32_t k, double& best) {
+  std::int32_t qx = st.hull_x[k];
+  std::int32_t qy = st.hull_y[k];
+  best = 0;
+  std::int32_t j = next_index(st, k);
+  for (;;) {
+    double d = squared_distance(st.hull_x[j], st.hull_y[j], qx, qy);
+    if (d <= best) break;
+    best = d;
+    j = next_index(st, j);
+  }
+  return j == 0 ? st.hull_size - 1 : j - 1;
+}
+
+// The same walk, stepping back by keeping the vertex before the one that stops it.
+std::int32_t far_vertex_fast(const StreamState& st, std::int32_t k, double& best) {
+  const std::int32_t* hull_x = st.hull_x.get();
+  const std::int32_t* hull_y = st.hull_y.get();
+  const std::int32_t n = st.hull_size;
+  const std::int32_t qx = hull_x[k];
+  const std::int32_t qy = hull_y[k];
+  double far = 0;
+  std::int32_t j = k;
+  for (;;) {
+    const std::int32_t after = j + 1 == n ? 0 : j + 1;
+    const double d = squared_distance(hull_x[after], hull_y[after], qx, qy);
+    if (d <= far) break;
+    far = d;
+    j = after;
+  }
+  best = far;
+  return j;
+}
+
 // Circle through q, l and j.
 void circle_through(StreamState& st, std::int32_t q, std::int32_t l, std::int32_t j) {
   std::int32_t qx = st.hull_x[q], qy = st.hull_y[q];
@@ -77,36 +151,34 @@ void centre_at_midpoint(StreamState& st, std::int32_t ax, std::int32_t ay, std::
   st.centre_y = sum(ay, by) / 2;
 }
 
-void repair_circle(StreamState& st, std::int32_t k) {
-  std::int32_t qx = st.hull_x[k];
-  std::int32_t qy = st.hull_y[k];
+namespace {
 
-  // Far vertex: the first local maximum of the distance going counterclockwise from q.
+template <bool fast>
+void repair(StreamState& st, std::int32_t k) {
   double best = 0;
-  std::int32_t j = next_index(st, k);
-  for (;;) {
-    double d = squared_distance(st.hull_x[j], st.hull_y[j], qx, qy);
-    if (d <= best) break;
-    best = d;
-    j = next_index(st, j);
-  }
-  j = j == 0 ? st.hull_size - 1 : j - 1;
+  const std::int32_t j = fast ? far_vertex_fast(st, k, best) : far_vertex(st, k, best);
+  const auto scan = fast ? scan_arc_fast : scan_arc;
 
-  centre_at_midpoint(st, qx, qy, st.hull_x[j], st.hull_y[j]);
+  centre_at_midpoint(st, st.hull_x[k], st.hull_y[k], st.hull_x[j], st.hull_y[j]);
   double limit = best / 4;
 
   std::int32_t lo = k < j ? k : j;
   std::int32_t hi = k < j ? j : k;
   double inner_farthest = limit;
   std::int32_t inner_pick = -1;
-  scan_arc(st, lo + 1, hi, inner_farthest, inner_pick);
+  scan(st, lo + 1, hi, inner_farthest, inner_pick);
   double outer_farthest = limit;
   std::int32_t outer_pick = -1;
-  scan_arc(st, 0, lo, outer_farthest, outer_pick);
-  scan_arc(st, hi + 1, st.hull_size, outer_farthest, outer_pick);
+  scan(st, 0, lo, outer_farthest, outer_pick);
+  scan(st, hi + 1, st.hull_size, outer_farthest, outer_pick);
 
   st.radius_sq = limit;
   if (inner_pick < 0 && outer_pick < 0) return;
   if (inner_pick >= 0 && outer_pick >= 0) circle_through(st, k, inner_pick, outer_pick);
   else circle_through(st, k, inner_pick >= 0 ? inner_pick : outer_pick, j);
 }
+
+}  // namespace
+
+void repair_circle(StreamState& st, std::int32_t k) { repair<false>(st, k); }
+void repair_circle_fast(StreamState& st, std::int32_t k) { repair<true>(st, k); }

@@ -35,11 +35,16 @@ struct StreamState {
 std::int32_t next_index(const StreamState& st, std::int32_t i);
 // Position of (x, y) in the hull after the update, or -1 when no edge sees it.
 std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y);
+// The same result and hull as insert_hull_point, found without looking at
+// every edge; for hull_size 3 or more.
+std::int32_t insert_hull_point_fast(StreamState& st, std::int32_t x, std::int32_t y);
 // Convex and counterclockwise, turns exact; a vertex on a straight angle is allowed.
 bool hull_is_convex(const StreamState& st);
 
 // Replaces the current circle after a new hull vertex was stored at position k.
 void repair_circle(StreamState& st, std::int32_t k);
+// The same circle, bit for bit, from fewer dependent steps.
+void repair_circle_fast(StreamState& st, std::int32_t k);
 
 // Doubles, each operation rounded in the written order; differences and sums
 // of two coordinates are exact integers first.
