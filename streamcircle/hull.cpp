@@ -186,26 +186,66 @@ std::int32_t find_seeing_edge(const StreamState& st, std::int32_t x, std::int32_
   return -1;
 }
 
-}  // namespace
+// Directions counterclockwise, so that their extremes follow the hull's order.
+constexpr int direction_x[InnerPolygon::directions] = {1, 1, 0, -1, -1, -1, 0, 1};
+constexpr int direction_y[InnerPolygon::directions] = {0, 1, 1, 1, 0, -1, -1, -1};
 
-std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y) {
-  return apply_changes(st, scan_all_edges(st, x, y), x, y);
+std::int64_t reach(int direction, std::int32_t x, std::int32_t y) {
+  return direction_x[direction] * std::int64_t{x} + direction_y[direction] * std::int64_t{y};
 }
 
-// The visible edges of a convex polygon form one cyclic run (an edge split by
-// a vertex on a straight angle lies on one line, so both halves see alike),
-// and a point sees at most all but one edge, since the turns about all edges
-// add up to twice the positive area. So the run grown both ways from one
-// seeing edge, until an edge on each side does not see the point, is the whole
-// set of seeing edges, and the flips of the walk in insert_hull_point follow
-// from its two ends. No edge sees a point of a closed triangle of hull
-// vertices: the hull lies left of, or on, each edge's line.
-std::int32_t insert_hull_point_fast(StreamState& st, std::int32_t x, std::int32_t y) {
-  bool in_hull = false;
-  const std::int32_t seeing = find_seeing_edge(st, x, y, in_hull);
-  if (in_hull) return -1;
-  if (seeing < 0) return insert_hull_point(st, x, y);  // on the boundary, or a fan the search misread
+// Takes (x, y) as an extreme where it reaches strictly farther; true when any changed.
+bool take_extremes(InnerPolygon& inner, std::int32_t x, std::int32_t y) {
+  bool changed = false;
+  for (int d = 0; d < InnerPolygon::directions; ++d)
+    if (reach(d, x, y) > reach(d, inner.extreme_x[d], inner.extreme_y[d])) {
+      inner.extreme_x[d] = x;
+      inner.extreme_y[d] = y;
+      changed = true;
+    }
+  return changed;
+}
 
+void join_extremes(InnerPolygon& inner) {
+  inner.size = 0;
+  for (int d = 0; d < InnerPolygon::directions; ++d) {
+    const std::int32_t x = inner.extreme_x[d];
+    const std::int32_t y = inner.extreme_y[d];
+    if (inner.size > 0 && x == inner.x[inner.size - 1] && y == inner.y[inner.size - 1]) continue;
+    inner.x[inner.size] = x;
+    inner.y[inner.size] = y;
+    ++inner.size;
+  }
+  if (inner.size > 1 && inner.x[0] == inner.x[inner.size - 1] && inner.y[0] == inner.y[inner.size - 1]) --inner.size;
+  inner.x[inner.size] = inner.x[0];
+  inner.y[inner.size] = inner.y[0];
+}
+
+// Strictly left of every edge: then the polygon winds round the point, and
+// since the turns are all less than a half turn, the point is not on the
+// boundary of the polygon's hull either, whatever the polygon's shape.
+bool strictly_inside(const InnerPolygon& inner, std::int32_t x, std::int32_t y) {
+  if (inner.size < 3) return false;
+  bool inside = true;
+  for (int i = 0; i < inner.size; ++i)
+    inside &= turn(inner.x[i], inner.y[i], inner.x[i + 1], inner.y[i + 1], x, y) > 0;
+  return inside;
+}
+
+// The extremes of the hull vertices, the first vertex of each tie.
+void build_inner_polygon(StreamState& st) {
+  InnerPolygon& inner = st.inner;
+  for (int d = 0; d < InnerPolygon::directions; ++d) {
+    inner.extreme_x[d] = st.hull_x[0];
+    inner.extreme_y[d] = st.hull_y[0];
+  }
+  for (std::int32_t i = 1; i < st.hull_size; ++i) take_extremes(inner, st.hull_x[i], st.hull_y[i]);
+  join_extremes(inner);
+  inner.built = true;
+}
+
+// The seeing run grown from one seeing edge, as the walk's flips.
+Changes seeing_run(const StreamState& st, std::int32_t seeing, std::int32_t x, std::int32_t y) {
   const std::int32_t n = st.hull_size;
   std::int32_t first = seeing;  // the run's edges, first to last cyclically
   std::int32_t last = seeing;
@@ -222,5 +262,32 @@ std::int32_t insert_hull_point_fast(StreamState& st, std::int32_t x, std::int32_
     changes.add(first - 1);
     changes.add(n - 1);
   }
-  return apply_changes(st, changes, x, y);
+  return changes;
+}
+
+}  // namespace
+
+std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y) {
+  return apply_changes(st, scan_all_edges(st, x, y), x, y);
+}
+
+// The visible edges of a convex polygon form one cyclic run (an edge split by
+// a vertex on a straight angle lies on one line, so both halves see alike),
+// and a point sees at most all but one edge, since the turns about all edges
+// add up to twice the positive area. So the run grown both ways from one
+// seeing edge, until an edge on each side does not see the point, is the whole
+// set of seeing edges, and the flips of the walk in insert_hull_point follow
+// from its two ends. No edge sees a point of a closed triangle of hull
+// vertices: the hull lies left of, or on, each edge's line.
+std::int32_t insert_hull_point_fast(StreamState& st, std::int32_t x, std::int32_t y) {
+  if (!st.inner.built) build_inner_polygon(st);
+  if (strictly_inside(st.inner, x, y)) return -1;  // most points, with a few independent turns
+
+  bool in_hull = false;
+  const std::int32_t seeing = find_seeing_edge(st, x, y, in_hull);
+  if (in_hull) return -1;
+  const std::int32_t position = seeing >= 0 ? apply_changes(st, seeing_run(st, seeing, x, y), x, y)
+                                            : insert_hull_point(st, x, y);  // on the boundary, or a fan misread
+  if (position >= 0 && take_extremes(st.inner, x, y)) join_extremes(st.inner);
+  return position;
 }

@@ -54,6 +54,27 @@ bool PointReader::skip_space() {
 
 bool PointReader::read_integer(std::int32_t& value) {
   if (!skip_space()) return false;
+
+  // A good token that ends inside the block is scanned with a bare pointer;
+  // one that runs to the block's end, or is bad, is read again byte by byte
+  // from its start, which has not moved.
+  const unsigned char* byte = blocks_.next;
+  const bool negative = *byte == '-';
+  if (*byte == '+' || *byte == '-') ++byte;
+  const unsigned char* digits = byte;
+  std::uint64_t magnitude = 0;  // 19 digits cannot overflow it
+  for (; byte != blocks_.end && is_digit(*byte) && byte - digits < 19; ++byte) magnitude = magnitude * 10 + (*byte - '0');
+  constexpr std::uint64_t limit = 2147483648ULL;
+  if (byte == blocks_.end || byte == digits || is_digit(*byte) || magnitude > limit ||
+      (magnitude == limit && !negative))
+    return read_integer_slowly(value);
+  blocks_.next = byte;
+  last_was_line_end_ = false;
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+  return true;
+}
+
+bool PointReader::read_integer_slowly(std::int32_t& value) {
   int byte = peek();
 
   // The token's first bytes, one beyond what a message shows so that it knows the token went on.

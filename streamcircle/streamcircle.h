@@ -18,6 +18,19 @@ static_assert(FLT_EVAL_METHOD == 0, "every double operation must round to double
 inline constexpr char point_file_name[] = "CIRCLE.INP";
 inline constexpr char circle_file_name[] = "CIRCLE.OUT";
 
+// The points offered so far that reach farthest in eight directions, and the
+// polygon through them in that order. They lie in the hull, so a point
+// strictly inside this polygon lies strictly inside the hull.
+struct InnerPolygon {
+  static constexpr int directions = 8;
+  bool built = false;
+  std::int32_t extreme_x[directions] = {};
+  std::int32_t extreme_y[directions] = {};
+  int size = 0;  // the extremes without repeats, closed by vertex 0 again
+  std::int32_t x[directions + 1] = {};
+  std::int32_t y[directions + 1] = {};
+};
+
 // The state of one run, made afresh for each.
 struct StreamState {
   std::int32_t point_count = 0;
@@ -29,6 +42,7 @@ struct StreamState {
   double centre_x = 0;
   double centre_y = 0;
   double radius_sq = 0;  // square of the current radius
+  InnerPolygon inner;    // kept by insert_hull_point_fast
 };
 
 // Hull (counterclockwise, exact integer turn tests).
@@ -74,6 +88,8 @@ class PointReader {
   int peek() { return blocks_.peek(); }
   void advance();
   bool skip_space();  // false at the end
+  // The next token, byte by byte: across block ends, and quoting a bad token.
+  bool read_integer_slowly(std::int32_t& value);
   [[noreturn]] void token_error(std::string start);
 
   common::BlockReader blocks_;
