@@ -2,6 +2,7 @@
 // under the smallest angle, and end with the side as diameter or with the
 // circumcircle of an acute triangle; otherwise move an end of the side.
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <new>
 
@@ -48,22 +49,79 @@ long double RadiusTo(long double cx, long double cy, const RealPoint& a) {
 
 }  // namespace
 
-CircleRec FindCircle(const ProgramState& S) {
+VertexChoice ScanVertices(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB) {
+  VertexChoice best{-1.0L, 0};
+  for (std::int32_t K = 1; K <= S.HullCount; ++K) {
+    if (K == A || K == B) continue;
+    const long double c = CosAngle(DAB, Dist2(S, A, K), Dist2(S, B, K));
+    if (best.BestCos < c) best = {c, K};
+  }
+  return best;
+}
+
+namespace {
+
+double Dist2Double(const HullPointRec& p, const HullPointRec& q) {
+  const double dx = static_cast<double>(std::int64_t{p.x} - q.x);
+  const double dy = static_cast<double>(std::int64_t{p.y} - q.y);
+  return dx * dx + dy * dy;
+}
+
+// The estimate is of g = c |c|, which orders the vertices as the cosine c
+// does and needs no square root: g = n |n| / (4 p q), with n = p + q - s the
+// numerator of c and p, q the squared sides at K, s the side AB. Let
+// w = (p + q)^2 / (4 p q) >= 1 and u = 2^-53. In doubles the squared lengths
+// are within 2.01u (the differences are exact integers), n within 10.1u (p + q)
+// (s is at most 2 (p + q)), 4 p q within 5u, so the estimate is within
+// 20.2u sqrt(w) + 102u^2 w + 6u of the exact g, below 64u w while w <= 2^40.
+// The 80-bit cosine is within 16 * 2^-64 sqrt(w) of the exact c, which moves g
+// by less than 2^-59 w. 2^-46 w leaves room for the roundings of the bound
+// itself; beyond w = 2^40 (K almost on A or B) the vertex is simply tested.
+constexpr double EstimateMargin = 0x1p-46;
+constexpr double WidestEstimate = 0x1p40;
+
+}  // namespace
+
+// A vertex whose upper bound lies below the best lower bound cannot have the
+// greatest 80-bit cosine, nor tie with it; the rest are tested as ScanVertices
+// tests them, in the same order, so the same vertex wins.
+VertexChoice ScanVerticesPruned(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB,
+                                std::vector<double>& upper) {
+  const HullPointRec& a = S.HullPoints[A];
+  const HullPointRec& b = S.HullPoints[B];
+  const double ab = Dist2Double(a, b);
+  double bestLower = -std::numeric_limits<double>::infinity();
+  for (std::int32_t K = 1; K <= S.HullCount; ++K) {
+    const double ak = Dist2Double(a, S.HullPoints[K]);
+    const double bk = Dist2Double(b, S.HullPoints[K]);
+    const double sum = ak + bk;
+    const double numerator = sum - ab;
+    const double inverse = 1.0 / (4.0 * (ak * bk));
+    const double estimate = numerator * std::fabs(numerator) * inverse;
+    const double w = sum * sum * inverse;
+    const double margin = w <= WidestEstimate ? w * EstimateMargin : std::numeric_limits<double>::infinity();
+    upper[K] = estimate + margin;
+    const double lower = estimate - margin;
+    if (K != A && K != B && lower > bestLower) bestLower = lower;
+  }
+  VertexChoice best{-1.0L, 0};
+  for (std::int32_t K = 1; K <= S.HullCount; ++K) {
+    if (K == A || K == B || upper[K] < bestLower) continue;  // a NaN bound is tested
+    const long double c = CosAngle(DAB, Dist2(S, A, K), Dist2(S, B, K));
+    if (best.BestCos < c) best = {c, K};
+  }
+  return best;
+}
+
+CircleRec FindCircle(const ProgramState& S, VertexSearch search) {
   std::int32_t A = 1;
   std::int32_t B = S.HullCount >= 2 ? 2 : 1;  // a lone point is its own circle
   long double DAB = Dist2(S, A, B);
+  std::vector<double> upper(search == VertexSearch::pruned ? static_cast<std::size_t>(S.HullCount) + 1 : 0);
   // No cycle guard is needed: each move makes the side strictly longer.
   for (;;) {
-    long double BestCos = -1.0L;
-    std::int32_t BestK = 0;
-    for (std::int32_t K = 1; K <= S.HullCount; ++K) {
-      if (K == A || K == B) continue;
-      const long double c = CosAngle(DAB, Dist2(S, A, K), Dist2(S, B, K));
-      if (BestCos < c) {
-        BestCos = c;
-        BestK = K;
-      }
-    }
+    const auto [BestCos, BestK] =
+        search == VertexSearch::pruned ? ScanVerticesPruned(S, A, B, DAB, upper) : ScanVertices(S, A, B, DAB);
     const RealPoint a = Real(S.HullPoints[A]);
     const RealPoint b = Real(S.HullPoints[B]);
     if (!(BestCos > 0)) {

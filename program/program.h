@@ -122,7 +122,19 @@ void Intersect(const LineRec& P1, const LineRec& P2, long double& X, long double
 // circle.cpp
 long double Dist2(const ProgramState& S, std::int32_t i, std::int32_t j);
 long double CosAngle(long double p1, long double p2, long double p3);
-CircleRec FindCircle(const ProgramState& S);
+// The vertex that sees side AB under the smallest angle: the greatest cosine,
+// the lowest index among equal ones; BestK 0 when no vertex is above -1.
+struct VertexChoice {
+  long double BestCos;
+  std::int32_t BestK;
+};
+VertexChoice ScanVertices(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB);
+// The same choice, with most vertices ruled out by a double-precision estimate
+// of proven accuracy. `upper` has room for HullCount + 1 entries.
+VertexChoice ScanVerticesPruned(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB,
+                                std::vector<double>& upper);
+enum class VertexSearch { literal, pruned };
+CircleRec FindCircle(const ProgramState& S, VertexSearch search = VertexSearch::pruned);
 // The circle file's text: no line end.
 std::string WriteCircle(long double x, long double y, long double r);
 
