@@ -2,6 +2,8 @@
 // digit 0-7, or hexadecimal after 0x. Line ends are white space like blanks.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "farcircle.h"
@@ -22,6 +24,36 @@ int digit_value(int c, int base) {
   else if (c >= 'a' && c <= 'z') value = c - 'a' + 10;
   else if (c >= 'A' && c <= 'Z') value = c - 'A' + 10;
   return value < base ? value : -1;
+}
+
+// Eight bytes at a time, lowest address in the lowest byte.
+constexpr bool words_in_file_order = std::endian::native == std::endian::little;
+constexpr std::uint64_t each_byte(unsigned char b) { return 0x0101010101010101u * b; }
+
+std::uint64_t eight_bytes(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// How many of the word's bytes, from the first, are decimal digits. A byte is
+// a digit when, with '0' taken away by xor, it is below 10: adding 0x76 to its
+// low seven bits then leaves the high bit clear (no carry crosses a byte).
+int leading_digits(std::uint64_t word) {
+  const std::uint64_t x = word ^ each_byte('0');
+  const std::uint64_t y = (x & each_byte(0x7f)) + each_byte(0x76);
+  const std::uint64_t not_digits = (x | y) & each_byte(0x80);
+  return not_digits == 0 ? 8 : std::countr_zero(not_digits) / 8;
+}
+
+// The value of the word's first `count` (1 to 8) digits: shifted to the top,
+// below them zero bytes stand for leading zeros; then pairs, fours and the
+// eight are joined by multiplications whose parts cannot overlap.
+std::uint64_t digits_value(std::uint64_t word, int count) {
+  std::uint64_t v = (word << (8 * (8 - count))) & each_byte(0x0f);
+  v = v * 10 + (v >> 8);
+  const std::uint64_t pairs = 0x000000FF000000FF;
+  return (((v & pairs) * 0x000F424000000064) + (((v >> 16) & pairs) * 0x0000271000000001)) >> 32;
 }
 
 }  // namespace
@@ -121,8 +153,25 @@ bool PointReader::read_integer(std::int32_t& value) {
   }
   const unsigned char* const digits = q;
   std::uint64_t magnitude = 0;
-  for (unsigned digit; q != end && (digit = static_cast<unsigned>(*q) - '0') <= 9; ++q)
-    magnitude = magnitude * 10 + digit;  // may wrap on a long run: such a run goes to the byte-wise reader
+  if (words_in_file_order && end - q >= 16) {
+    // Up to ten digits in two words; a longer run goes to the byte-wise reader.
+    std::uint64_t word = eight_bytes(q);
+    int count = leading_digits(word);
+    if (count == 8) {
+      magnitude = digits_value(word, 8);
+      q += 8;
+      word = eight_bytes(q);
+      count = leading_digits(word);
+      if (count > 2) return read_integer_bytewise(value);
+      if (count > 0) magnitude = magnitude * (count == 1 ? 10 : 100) + digits_value(word, count);
+    } else if (count > 0) {
+      magnitude = digits_value(word, count);
+    }
+    q += count;
+  } else {
+    for (unsigned digit; q != end && (digit = static_cast<unsigned>(*q) - '0') <= 9; ++q)
+      magnitude = magnitude * 10 + digit;  // may wrap on a long run: such a run goes to the byte-wise reader
+  }
   const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
   if (q == digits || q == end || q - digits > 10 || magnitude > limit) return read_integer_bytewise(value);
   token_line = line;

@@ -128,6 +128,22 @@ TEST(FarcircleReader, PointerPathMatchesBytewise) {
     for (std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{11}})
       ASSERT_EQ(tokens_of(text, piece), expected) << text << " in pieces of " << piece;
   }
+  // Numbers of every length from 1 to 12 digits, each digit anywhere in a
+  // word of eight, ended by every kind of byte that can follow a digit run.
+  const std::string ends[] = {" ", "\n", "\r\n", "-", "+", "x", ".", "\x1a", std::string(1, '\0'), "\xb9", "/", ":"};
+  for (int file = 0; file < 300; ++file) {
+    std::string text;
+    while (text.size() < 2000) {
+      if (random() % 3 == 0) text += random() % 2 ? "-" : "+";
+      const int length = 1 + static_cast<int>(random() % 12);
+      text += static_cast<char>('1' + random() % 9);
+      for (int k = 1; k < length; ++k) text += static_cast<char>('0' + random() % 10);
+      text += random() % 50 == 0 ? ends[random() % std::size(ends)] : std::string(1 + random() % 3, ' ');
+    }
+    const Tokens expected = tokens_of(text, SIZE_MAX, true);
+    for (std::size_t piece : {SIZE_MAX, std::size_t{16}, std::size_t{17}, std::size_t{29}})
+      ASSERT_EQ(tokens_of(text, piece), expected) << text << " in pieces of " << piece;
+  }
 }
 
 }  // namespace
