@@ -7,6 +7,7 @@
 // lies strictly inside the points' hull. With no area (all points equal or on
 // one line) no point is strictly left of every edge, and none is dropped.
 #include <array>
+#include <cmath>
 
 #include "program.h"
 
@@ -15,7 +16,18 @@ namespace {
 struct Edge {
   std::int64_t dx, dy;  // from its start (ax, ay) to its end
   __int128 offset;      // dx * ay - dy * ax
+  // The same in doubles, and how far the double test can be off. dx, dy and
+  // the coordinates are exact; the two products (each at most (|dx| + |dy|)
+  // 2^31), the rounded offset (as large) and the two differences are each off
+  // by at most u = 2^-53 of their size: below 5u (|dx| + |dy|) 2^31 in all.
+  // 2^-48 (|dx| + |dy|) 2^31 leaves room to spare.
+  double realDx, realDy, realOffset, margin;
 };
+
+Edge MakeEdge(std::int64_t dx, std::int64_t dy, __int128 offset) {
+  const double realDx = static_cast<double>(dx), realDy = static_cast<double>(dy);
+  return {dx, dy, offset, realDx, realDy, static_cast<double>(offset), (std::fabs(realDx) + std::fabs(realDy)) * 0x1p-17};
+}
 
 // Strictly left: dx * (y - ay) - dy * (x - ax) > 0, exact in 128 bits.
 bool StrictlyLeft(const Edge& e, const PointRec& p) {
@@ -46,23 +58,34 @@ void DropInteriorPoints(ProgramState& S) {
   }
 
   // Repeated corners would make edges of no length, which nothing is strictly left of.
+  // Unused edges stay ones that every point is strictly left of.
   std::array<Edge, Directions> edges;
+  edges.fill(MakeEdge(0, 0, -1));
   int edgeCount = 0;
   for (int d = 0; d < Directions; ++d) {
     const PointRec& a = extreme[d];
     const PointRec& b = extreme[(d + 1) % Directions];
     if (a.x == b.x && a.y == b.y) continue;
     const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
-    edges[edgeCount++] = {dx, dy, static_cast<__int128>(dx) * a.y - static_cast<__int128>(dy) * a.x};
+    edges[edgeCount++] = MakeEdge(dx, dy, static_cast<__int128>(dx) * a.y - static_cast<__int128>(dy) * a.x);
   }
   if (edgeCount < 3) return;
 
   std::int32_t kept = 0;
   for (std::int32_t i = 1; i <= S.Count; ++i) {
     const PointRec p = S.Points[i];
-    bool inside = true;
-    for (int e = 0; e < edgeCount && inside; ++e) inside = StrictlyLeft(edges[e], p);
-    if (!inside) S.Points[++kept] = p;
+    const double x = p.x, y = p.y;
+    bool surelyInside = true, maybeInside = true;
+    for (const Edge& e : edges) {
+      const double left = (e.realDx * y - e.realDy * x) - e.realOffset;
+      surelyInside &= left > e.margin;
+      maybeInside &= left >= -e.margin;
+    }
+    if (!surelyInside && maybeInside) {  // too close to an edge for the doubles to tell
+      surelyInside = true;
+      for (const Edge& e : edges) surelyInside &= StrictlyLeft(e, p);
+    }
+    if (!surelyInside) S.Points[++kept] = p;
   }
   S.Count = kept;
   S.Points.resize(static_cast<std::size_t>(kept) + 1);
