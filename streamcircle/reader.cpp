@@ -75,6 +75,7 @@ bool PointReader::read_integer(std::int32_t& value) {
 }
 
 bool PointReader::read_integer_slowly(std::int32_t& value) {
+  if (!skip_space()) return false;
   int byte = peek();
 
   // The token's first bytes, one beyond what a message shows so that it knows the token went on.

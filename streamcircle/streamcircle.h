@@ -82,14 +82,14 @@ class PointReader {
   explicit PointReader(common::ByteSource& source);
   // False when the file (or a Ctrl-Z) ends before the next integer starts.
   bool read_integer(std::int32_t& value);
+  // The same, byte by byte: across block ends, and quoting a bad token.
+  bool read_integer_slowly(std::int32_t& value);
   [[noreturn]] void fail(const std::string& what);
 
  private:
   int peek() { return blocks_.peek(); }
   void advance();
   bool skip_space();  // false at the end
-  // The next token, byte by byte: across block ends, and quoting a bad token.
-  bool read_integer_slowly(std::int32_t& value);
   [[noreturn]] void token_error(std::string start);
 
   common::BlockReader blocks_;
