@@ -200,4 +200,29 @@ TEST(StreamcircleFastPath, AdversarialShapes) {
   expect_same_runs_in_every_order(random, corners);
 }
 
+// Token soup read whole, where the pointer path takes every token that ends
+// inside the block, and one byte at a time, where every token crosses a block
+// end: the same circle or the same message.
+TEST(StreamcircleFastPath, TokensAsReadByteByByte) {
+  std::mt19937_64 random(99);
+  const std::vector<std::string> pieces{" ", "\n", "\r\n", "\t", "-", "+", "0", "7", "123", "00000000000000000000042",
+                                        "2147483647", "2147483648", "-2147483648", "-2147483649",
+                                        "99999999999999999999", "18446744073709551616", "1.5", "x", "\x1a", "--1",
+                                        std::string(1, '\0')};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = std::to_string(random() % 6 + 1) + " ";
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+    common::MemoryByteSource whole(text);
+    common::MemoryByteSource bytes(text, 1);
+    const common::RunOutcome fast = run_streamcircle(whole);
+    const common::RunOutcome slow = run_streamcircle(bytes);
+    ASSERT_EQ(fast.circle_text, slow.circle_text) << text;
+    ASSERT_EQ(fast.error.has_value(), slow.error.has_value()) << text;
+    if (fast.error) {
+      ASSERT_EQ(fast.error->message("streamcircle"), slow.error->message("streamcircle")) << text;
+    }
+  }
+}
+
 }  // namespace
