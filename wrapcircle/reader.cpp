@@ -61,7 +61,59 @@ struct PointReader {
     return value;
   }
 
+  // Bytes of code 32 or less, with the line rule of advance_byte, in a tight loop.
+  // False at the end of the file.
+  bool skip_blanks() {
+    for (;;) {
+      const unsigned char* at = blocks.next;
+      const unsigned char* const stop = blocks.end;
+      std::int64_t line = blocks.line;
+      bool cr = after_cr;
+      while (at != stop && *at <= 32) {
+        const unsigned char byte = *at++;
+        if (byte == '\r' || (byte == '\n' && !cr)) ++line;
+        cr = byte == '\r';
+      }
+      blocks.next = at;
+      blocks.line = line;
+      after_cr = cr;
+      if (at != stop) return true;
+      if (!refill()) return false;
+    }
+  }
+
+  // The common token, [sign] digits [. digits] with at most 19 digits and its
+  // end inside the block: the digits are gathered as an integer, which is what
+  // value * 10 + digit gives in 80 bits while it stays below 2^64, then the one
+  // exact power of ten. Anything else is left to the byte scanner.
+  bool fast_real(long double& value) {
+    const unsigned char* at = blocks.next;
+    const unsigned char* const stop = blocks.end;
+    bool negative = false;
+    if (*at == '+' || *at == '-') negative = *at++ == '-';
+    std::uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    while (at != stop && is_digit_byte(*at)) digits = digits * 10 + (*at++ - '0'), ++count;
+    if (at != stop && *at == '.') {
+      ++at;
+      while (at != stop && is_digit_byte(*at)) digits = digits * 10 + (*at++ - '0'), ++count, ++fraction;
+    }
+    if (count == 0 || count > 19 || at == stop || *at > 32) return false;
+    const long double magnitude =
+        fraction == 0 ? static_cast<long double>(digits) : static_cast<long double>(digits) / power_of_ten(fraction);
+    value = negative ? -magnitude : magnitude;
+    token_line = blocks.line;
+    blocks.next = at;
+    after_cr = false;
+    return true;
+  }
+
+  static bool is_digit_byte(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+
   long double read_real() {
+    if (!skip_blanks()) throw io_error(point_file_name, blocks.line, 100);
+    long double fast;
+    if (fast_real(fast)) return fast;
     RealScan scan;
     scan_token(scan, scan_real_byte);
     long double value;
@@ -72,14 +124,24 @@ struct PointReader {
   // Up to and including the next CR and an LF right after it; an LF alone
   // does not end a line.
   void skip_line() {
-    int byte;
-    while ((byte = peek_byte()) != end_of_file) {
-      advance_byte();
-      if (byte == '\r') {
-        if (peek_byte() == '\n') advance_byte();
-        return;
+    for (;;) {
+      const unsigned char* at = blocks.next;
+      const unsigned char* const stop = blocks.end;
+      std::int64_t line = blocks.line;
+      bool cr = after_cr;
+      while (at != stop && *at != '\r') {
+        if (*at == '\n' && !cr) ++line;
+        cr = false;
+        ++at;
       }
+      blocks.next = at;
+      blocks.line = line;
+      after_cr = cr;
+      if (at != stop) break;
+      if (!refill()) return;
     }
+    advance_byte();  // the CR
+    if (peek_byte() == '\n') advance_byte();
   }
 };
 
@@ -195,9 +257,13 @@ void read_points(WrapState& st, common::ByteSource& input) {
   if (st.point_count < 1)
     throw failure(point_file_name, reader.token_line, "count is " + std::to_string(st.point_count), "No points.");
 
-  // Grows with the points actually there, whatever the count promises.
+  // Reserved by what the file can hold (every point but the last takes at least
+  // four bytes: x, a blank, y and the CR that ends its line), whatever the count
+  // promises; without a known size it grows with the points actually there.
+  const std::uint64_t size = input.size_hint();
+  const std::uint64_t room = size > 0 ? size / 4 + 1 : 65536;
   st.points.assign(1, ExtPoint{0, 0});
-  st.points.reserve(static_cast<std::size_t>(std::min(st.point_count, std::int32_t{65536})) + 1);
+  st.points.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.point_count), room)) + 1);
   for (std::int32_t i = 1; i <= st.point_count; ++i) {
     ExtPoint p;
     p.x = reader.read_real();
