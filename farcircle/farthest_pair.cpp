@@ -85,21 +85,24 @@ void farthest_pass_squared(const FarState& st, long double rx, long double ry, s
                            double& maximum, long double& tx, long double& ty, Reference reference) {
   const std::int32_t* const xs = st.x.data();
   const std::int32_t* const ys = st.y.data();
+  double best = maximum;
+  std::int64_t best_index = -1;  // none replaced yet
   for (std::int64_t start = first; start < st.num; start += chunk_size) {
     const std::int64_t stop = std::min<std::int64_t>(start + chunk_size, st.num);
     if (is_small_half_integer(rx) && is_small_half_integer(ry) &&
-        !some_point_may_reach(xs, ys, start, stop, static_cast<double>(rx), static_cast<double>(ry), maximum))
+        !some_point_may_reach(xs, ys, start, stop, static_cast<double>(rx), static_cast<double>(ry), best))
       continue;
     for (std::int64_t j = start; j < stop; ++j) {
       const double sum = rounded_square_sum(rx, ry, xs[j], ys[j]);
-      if (!(maximum > sum)) {  // an equal distance replaces too: the last in file order wins
-        maximum = sum;
-        tx = xs[j];
-        ty = ys[j];
-        if (reference == Reference::follows) rx = tx, ry = ty;
+      if (!(best > sum)) {  // an equal distance replaces too: the last in file order wins
+        best = sum;
+        best_index = j;
+        if (reference == Reference::follows) rx = xs[j], ry = ys[j];
       }
     }
   }
+  maximum = best;
+  if (best_index >= 0) tx = xs[best_index], ty = ys[best_index];
 }
 
 void find_far_pair(FarState& st) {
