@@ -4,7 +4,11 @@
 // an old circle file byte-identical and no temporary file behind. Runs killed
 // at random moments leave the old or the complete new circle file.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <random>
 #include <vector>
 
