@@ -12,8 +12,6 @@ sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-om
 cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$sanitizers" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$root/build-san" -j "$(nproc)" >/dev/null
-# The allocation-failure test lowers the address-space limit, under which a
-# sanitized binary cannot start (its shadow memory is reserved at start-up).
-ctest --test-dir "$root/build-san" --output-on-failure -j "$(nproc)" -E HullArraysCannotBeAllocated
+ctest --test-dir "$root/build-san" --output-on-failure -j "$(nproc)"
 
 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-20}"

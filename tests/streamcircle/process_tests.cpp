@@ -107,6 +107,9 @@ TEST(StreamcircleProcess, AFailedWriteLeavesTheOldCircleFile) {
 // Both hull arrays are allocated at full capacity once the count is read; a
 // lowered address-space limit makes the first or only the second fail.
 TEST(StreamcircleProcess, HullArraysCannotBeAllocated) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "a sanitized binary reserves its shadow memory at start-up and cannot start under the limit";
+#endif
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
   rlimit lowered = saved;
