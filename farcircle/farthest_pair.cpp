@@ -3,10 +3,10 @@
 //
 // The passes compare the rounded sums of squares, not their roots. The root
 // of a double s >= 0, rounded to 80 bits, is strictly increasing in s: the
-// next double after s > 0 is at least s (1 + 2^-53), its root at least
-// root(s) (1 + 2^-54.1), and 80-bit values lie 2^-63 apart relative to their
-// size, so the two rounded roots differ and keep their order (and the root of
-// 0 is 0, below every other). Hence root(s1) > root(s2) exactly when s1 > s2,
+// next double after s > 0 is at least s (1 + 2^-53), its exact root more than
+// root(s) (1 + 2^-55), while 80-bit values lie at most 2^-63 apart relative to
+// their size, so the two correctly rounded roots differ and keep their order
+// (and the root of 0 is 0, below every other). Hence root(s1) > root(s2) exactly when s1 > s2,
 // and the two are equal exactly when s1 = s2: every comparison `!(M > a)`
 // gives the same answer on the sums, and the same points are kept. The root
 // is taken only for the values kept, where they are compared with other kinds

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "farcircle.h"
@@ -198,9 +199,13 @@ void read_points(FarState& st, common::ByteSource& input) {
   const auto fail = [&](const std::string& what) { throw file_error(point_file_name, reader.token_line, what); };
   if (!reader.read_integer(st.num)) fail("the file ends before the point count");
   if (st.num < 1) fail("the point count is " + std::to_string(st.num) + "; at least one point is needed");
-  const std::size_t room = room_for_points(st.num, input.size_hint());
-  st.x.reserve(room);
-  st.y.reserve(room);
+  try {
+    const std::size_t room = room_for_points(st.num, input.size_hint());
+    st.x.reserve(room);
+    st.y.reserve(room);
+  } catch (const std::bad_alloc&) {
+    // The bound may be far above the points a sparse file holds: grow with them instead.
+  }
   for (std::int32_t i = 0; i < st.num; ++i) {
     std::int32_t xi = 0, yi = 0;
     if (!reader.read_integer(xi) || !reader.read_integer(yi))
