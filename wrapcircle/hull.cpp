@@ -79,13 +79,18 @@ void wrap_hull(WrapState& st) {
   // past the range before the exact conversion takes over); only the
   // arithmetic of the wrap and the iteration counts as a fault.
   std::feclearexcept(FE_ALL_EXCEPT);
+  if (!wrap_hull_fast(st)) wrap_hull_literal(st);
+  SELF_CHECK(hull_holds_every_point(st));
+}
+
+void wrap_hull_literal(WrapState& st) {
+  std::feclearexcept(FE_ALL_EXCEPT);
   st.hull.assign(2, 0);  // entry 0 unused
   st.hull[1] = st.lowest_index;
   st.hull_count = 1;
   ExtPoint current = st.lowest;
   walk_chain(st, current, st.highest, st.lowest_index, true);
   walk_chain(st, current, st.lowest, st.highest_index, false);
-  SELF_CHECK(hull_holds_every_point(st));
 }
 
 // Every point lies inside the hull, up to what the wrap's rounded cosines can

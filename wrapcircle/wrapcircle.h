@@ -102,7 +102,11 @@ void read_points(WrapState& st, common::ByteSource& input);
 // hull.cpp
 long double up_cosine(const ExtPoint& c, const ExtPoint& p);
 long double down_cosine(const ExtPoint& c, const ExtPoint& p);
-void wrap_hull(WrapState& st);
+void wrap_hull(WrapState& st);          // the fast wrap where it applies, else the literal one
+void wrap_hull_literal(WrapState& st);  // every step scans every point
+// fast_hull.cpp: the same list as wrap_hull_literal, or false (nothing done)
+// where the coordinates leave the proof of its shortcut.
+bool wrap_hull_fast(WrapState& st);
 bool hull_holds_every_point(const WrapState& st);  // the self-check after the wrap
 
 // circle.cpp
