@@ -1,6 +1,7 @@
 // The angle method over the hull: keep a side, find the vertex that sees it
 // under the smallest angle, and end with the side as diameter or with the
 // circumcircle of an acute triangle; otherwise move an end of the side.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -80,33 +81,73 @@ double Dist2Double(const HullPointRec& p, const HullPointRec& q) {
 constexpr double EstimateMargin = 0x1p-46;
 constexpr double WidestEstimate = 0x1p40;
 
+struct Bounds {
+  double lower, upper;  // of g, for the vertex at squared distances ak, bk from A and B
+};
+
+Bounds EstimateBounds(double ak, double bk, double ab) {
+  const double sum = ak + bk;
+  const double numerator = sum - ab;
+  const double inverse = 1.0 / (4.0 * (ak * bk));
+  const double estimate = numerator * std::fabs(numerator) * inverse;
+  const double w = sum * sum * inverse;
+  const double margin = w <= WidestEstimate ? w * EstimateMargin : std::numeric_limits<double>::infinity();
+  return {estimate - margin, estimate + margin};
+}
+
+// True only when the vertex's g, and so its 80-bit cosine, is below that of a
+// vertex whose lower bound is `lower`: the test upper < lower multiplied out by
+// 4 p q, to spare the division. With S = p + q, the rounded n |n| is within
+// 21.4u S^2 of the exact one (|n| <= S), the margin term is at least
+// 2^-46 S^2 (1 - 9u), the rounded 4 p q within 5.1u, and |lower| <= 1.03
+// (|g| <= 1, w <= 2^40), so with the last two roundings the test holds only
+// when g + (2^-46 - 2^-48) w < lower, and 2^-59 w covers the 80-bit cosine.
+// At A or B (4 p q = 0) and with no lower bound yet it never holds.
+bool BelowLower(double ak, double bk, double ab, double lower) {
+  const double sum = ak + bk;
+  const double numerator = sum - ab;
+  return numerator * std::fabs(numerator) + sum * sum * EstimateMargin < lower * (4.0 * (ak * bk));
+}
+
+void MeasureFrom(const ProgramState& S, std::int32_t end, std::vector<double>& distances) {
+  distances.resize(static_cast<std::size_t>(S.HullCount) + 1);
+  const HullPointRec& e = S.HullPoints[end];
+  for (std::int32_t K = 1; K <= S.HullCount; ++K) distances[K] = Dist2Double(e, S.HullPoints[K]);
+}
+
+// One vertex in this many gives the first lower bound; the bound of the best of
+// them rules out all but the few vertices that come close to it.
+constexpr std::int32_t SampleStep = 64;
+
 }  // namespace
 
-// A vertex whose upper bound lies below the best lower bound cannot have the
+// A vertex that lies below another vertex's lower bound cannot have the
 // greatest 80-bit cosine, nor tie with it; the rest are tested as ScanVertices
 // tests them, in the same order, so the same vertex wins.
 VertexChoice ScanVerticesPruned(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB,
-                                std::vector<double>& upper) {
-  const HullPointRec& a = S.HullPoints[A];
-  const HullPointRec& b = S.HullPoints[B];
-  const double ab = Dist2Double(a, b);
+                                SideDistances& distances) {
+  if (distances.A != A) MeasureFrom(S, A, distances.toA);
+  if (distances.B != B) MeasureFrom(S, B, distances.toB);
+  distances.A = A;
+  distances.B = B;
+  const double* toA = distances.toA.data();
+  const double* toB = distances.toB.data();
+  const double ab = Dist2Double(S.HullPoints[A], S.HullPoints[B]);
   double bestLower = -std::numeric_limits<double>::infinity();
+  for (std::int32_t K = 1; K <= S.HullCount; K += SampleStep) {
+    if (K != A && K != B) bestLower = std::max(bestLower, EstimateBounds(toA[K], toB[K], ab).lower);
+  }
+  std::vector<std::int32_t>& candidates = distances.candidates;
+  candidates.clear();
   for (std::int32_t K = 1; K <= S.HullCount; ++K) {
-    const double ak = Dist2Double(a, S.HullPoints[K]);
-    const double bk = Dist2Double(b, S.HullPoints[K]);
-    const double sum = ak + bk;
-    const double numerator = sum - ab;
-    const double inverse = 1.0 / (4.0 * (ak * bk));
-    const double estimate = numerator * std::fabs(numerator) * inverse;
-    const double w = sum * sum * inverse;
-    const double margin = w <= WidestEstimate ? w * EstimateMargin : std::numeric_limits<double>::infinity();
-    upper[K] = estimate + margin;
-    const double lower = estimate - margin;
-    if (K != A && K != B && lower > bestLower) bestLower = lower;
+    if (!BelowLower(toA[K], toB[K], ab, bestLower)) candidates.push_back(K);
+  }
+  for (const std::int32_t K : candidates) {
+    if (K != A && K != B) bestLower = std::max(bestLower, EstimateBounds(toA[K], toB[K], ab).lower);
   }
   VertexChoice best{-1.0L, 0};
-  for (std::int32_t K = 1; K <= S.HullCount; ++K) {
-    if (K == A || K == B || upper[K] < bestLower) continue;  // a NaN bound is tested
+  for (const std::int32_t K : candidates) {
+    if (K == A || K == B || EstimateBounds(toA[K], toB[K], ab).upper < bestLower) continue;  // a NaN bound is tested
     const long double c = CosAngle(DAB, Dist2(S, A, K), Dist2(S, B, K));
     if (best.BestCos < c) best = {c, K};
   }
@@ -117,11 +158,11 @@ CircleRec FindCircle(const ProgramState& S, VertexSearch search) {
   std::int32_t A = 1;
   std::int32_t B = S.HullCount >= 2 ? 2 : 1;  // a lone point is its own circle
   long double DAB = Dist2(S, A, B);
-  std::vector<double> upper(search == VertexSearch::pruned ? static_cast<std::size_t>(S.HullCount) + 1 : 0);
+  SideDistances distances;
   // No cycle guard is needed: each move makes the side strictly longer.
   for (;;) {
     const auto [BestCos, BestK] =
-        search == VertexSearch::pruned ? ScanVerticesPruned(S, A, B, DAB, upper) : ScanVertices(S, A, B, DAB);
+        search == VertexSearch::pruned ? ScanVerticesPruned(S, A, B, DAB, distances) : ScanVertices(S, A, B, DAB);
     const RealPoint a = Real(S.HullPoints[A]);
     const RealPoint b = Real(S.HullPoints[B]);
     if (!(BestCos > 0)) {

@@ -129,10 +129,18 @@ struct VertexChoice {
   std::int32_t BestK;
 };
 VertexChoice ScanVertices(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB);
+// The squared distances (in doubles) of every vertex to the ends of the side,
+// kept from one side to the next: each move changes only one end. Also the
+// vertices that a search could not rule out cheaply.
+struct SideDistances {
+  std::int32_t A = 0, B = 0;  // the ends that toA and toB belong to; 0 is no vertex
+  std::vector<double> toA, toB;
+  std::vector<std::int32_t> candidates;
+};
 // The same choice, with most vertices ruled out by a double-precision estimate
-// of proven accuracy. `upper` has room for HullCount + 1 entries.
+// of proven accuracy.
 VertexChoice ScanVerticesPruned(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB,
-                                std::vector<double>& upper);
+                                SideDistances& distances);
 enum class VertexSearch { literal, pruned };
 CircleRec FindCircle(const ProgramState& S, VertexSearch search = VertexSearch::pruned);
 // The circle file's text: no line end.

@@ -177,6 +177,71 @@ TEST(ProgramFastPaths, RadixSortGivesTheComparisonOrder) {
   }
 }
 
+// Every integer point of a circle with 972 of them: the vertices see each side
+// under exactly equal angles, so their cosines differ only by rounding.
+Points LatticeCircle() {
+  const std::int64_t radius = 5 * 5 * 5 * 5 * 13 * 17 * 29;
+  Points points;
+  for (std::int64_t x = -radius; x <= radius; ++x) {
+    const std::int64_t rest = radius * radius - x * x;
+    std::int64_t y = std::llround(std::sqrt(static_cast<long double>(rest)));
+    while (y * y > rest) --y;
+    while ((y + 1) * (y + 1) <= rest) ++y;
+    if (y * y != rest) continue;
+    points.emplace_back(x, y);
+    if (y != 0) points.emplace_back(x, -y);
+  }
+  return points;
+}
+
+ProgramState HullOf(const Points& points) {
+  ProgramState S;
+  S.Points.assign(1, PointRec{0, 0});
+  for (auto [x, y] : points) S.Points.push_back(PointRec{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+  S.Count = static_cast<std::int32_t>(points.size());
+  SortPoints(S, 1, S.Count);
+  S.HullCount = BuildHull(S);
+  ConvertHull(S);
+  return S;
+}
+
+TEST(ProgramFastPaths, LatticeCircleMatchesTheLiteralRun) {
+  const Points points = LatticeCircle();
+  ASSERT_EQ(points.size(), 972u);
+  const std::string file = PointFile(points);
+  EXPECT_EQ(FastRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
+}
+
+// Any side, not only those that the iteration reaches, with the kept distances
+// reused from side to side as the ends move one at a time, both at once, or not.
+TEST(ProgramFastPaths, PrunedSearchChoosesAsTheLiteralOne) {
+  std::mt19937_64 random(13);
+  std::vector<Points> sets = {LatticeCircle()};
+  for (const int kind : {0, 1, 7, 8, 9}) sets.push_back(Shape(kind, kind == 8 ? 20000 : 3000, random));
+  for (const Points& points : sets) {
+    const ProgramState S = HullOf(points);
+    if (S.HullCount < 3) continue;
+    auto vertex = [&] { return std::uniform_int_distribution<std::int32_t>(1, S.HullCount)(random); };
+    SideDistances distances;
+    std::int32_t A = vertex(), B = vertex();
+    for (int side = 0; side < 200; ++side) {
+      switch (side % 4) {
+        case 0: A = vertex(); break;
+        case 1: B = vertex(); break;
+        case 2: A = vertex(), B = vertex(); break;
+        default: break;
+      }
+      if (A == B) continue;
+      const long double DAB = Dist2(S, A, B);
+      const VertexChoice literal = ScanVertices(S, A, B, DAB);
+      const VertexChoice pruned = ScanVerticesPruned(S, A, B, DAB, distances);
+      SCOPED_TRACE(std::to_string(S.HullCount) + " vertices, side " + std::to_string(A) + " " + std::to_string(B));
+      ASSERT_EQ(pruned.BestK, literal.BestK);
+      ASSERT_EQ(pruned.BestCos, literal.BestCos);
+    }
+  }
+}
+
 // A point strictly inside the polygon of extremes goes; one on its boundary stays.
 TEST(ProgramFastPaths, InteriorPointsGoBoundaryPointsStay) {
   ProgramState S;
