@@ -130,7 +130,7 @@ struct VertexChoice {
 };
 VertexChoice ScanVertices(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB);
 // The squared distances (in doubles) of every vertex to the ends of the side,
-// kept from one side to the next: each move changes only one end. Also the
+// kept from one side to the next of one hull: each move changes only one end. Also the
 // vertices that a search could not rule out cheaply.
 struct SideDistances {
   std::int32_t A = 0, B = 0;  // the ends that toA and toB belong to; 0 is no vertex

@@ -95,6 +95,24 @@ void register_routines(const std::string& shape, long long points) {
     }
     state.SetItemsProcessed(state.iterations() * p.kept.Count);
   });
+  // One search over the whole hull for the first side, the kept distances measured afresh each time.
+  add("program_scan_vertices_pruned", suffix, slot, shape, points, [](benchmark::State& state, Prepared& p) {
+    const ProgramState& S = p.hull;
+    if (S.HullCount < 3) return state.SkipWithError("fewer than three hull vertices");
+    const long double DAB = Dist2(S, 1, 2);
+    for (auto _ : state) {
+      SideDistances distances;
+      benchmark::DoNotOptimize(ScanVerticesPruned(S, 1, 2, DAB, distances));
+    }
+    state.SetItemsProcessed(state.iterations() * S.HullCount);
+  });
+  add("program_scan_vertices_literal", suffix, slot, shape, points, [](benchmark::State& state, Prepared& p) {
+    const ProgramState& S = p.hull;
+    if (S.HullCount < 3) return state.SkipWithError("fewer than three hull vertices");
+    const long double DAB = Dist2(S, 1, 2);
+    for (auto _ : state) benchmark::DoNotOptimize(ScanVertices(S, 1, 2, DAB));
+    state.SetItemsProcessed(state.iterations() * S.HullCount);
+  });
   for (const VertexSearch search : {VertexSearch::pruned, VertexSearch::literal}) {
     add(search == VertexSearch::pruned ? "program_find_circle" : "program_find_circle_literal", suffix, slot, shape,
         points, [search](benchmark::State& state, Prepared& p) {
