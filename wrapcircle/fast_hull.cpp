@@ -33,9 +33,10 @@
 // largest distance of an examined-arc corner to the right, and D > sigma + L phi
 // puts them far enough to the left. Where any of this cannot be shown (a deep
 // current vertex, O not to the left, sigma too large) the step scans every
-// point as the literal walk does; where the exact predicate cannot hold the
-// coordinates, the whole wrap is the literal one.
+// point as the literal walk does; where the coordinates reach the ends of the
+// 80-bit range, the whole wrap is the literal one.
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <numbers>
@@ -44,41 +45,72 @@
 
 namespace {
 
-struct Undecidable {};  // the exact predicate cannot hold these coordinates
+struct Undecidable {};  // the sector search did not settle
 
-using Wide = unsigned __int128;
-
-// |a| * |b| as 256 bits (high, low), for |a|, |b| < 2^126.
-void multiply(Wide a, Wide b, Wide& high, Wide& low) {
-  const Wide mask = ~std::uint64_t{0};
-  const Wide a0 = a & mask, a1 = a >> 64, b0 = b & mask, b1 = b >> 64;
-  const Wide p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const Wide middle = (p00 >> 64) + (p01 & mask) + (p10 & mask);
-  low = (p00 & mask) | (middle << 64);
-  high = p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64);
+// Exact sums and products of 80-bit values as expansions (components of
+// increasing size that do not overlap): with round-to-nearest every sum is
+// its rounded value plus an error that is itself an 80-bit value, and every
+// product likewise, splitting each factor into two 32-bit halves. Nothing
+// underflows or overflows within `safe_range`, so this holds for every pair
+// of coordinates, however far apart their exponents.
+void two_sum(long double a, long double b, long double& sum, long double& error) {
+  sum = a + b;
+  const long double b_part = sum - a;
+  const long double a_part = sum - b_part;
+  error = (a - a_part) + (b - b_part);
 }
 
-// The sign of a*b - c*d for 126-bit integers.
-int sign_of_difference(__int128 a, __int128 b, __int128 c, __int128 d) {
-  auto magnitude = [](__int128 v) { return v < 0 ? -static_cast<Wide>(v) : static_cast<Wide>(v); };
-  const int s1 = (a == 0 || b == 0) ? 0 : ((a < 0) != (b < 0) ? -1 : 1);
-  const int s2 = (c == 0 || d == 0) ? 0 : ((c < 0) != (d < 0) ? -1 : 1);
-  if (s1 != s2) return s1 > s2 ? 1 : -1;
-  if (s1 == 0) return 0;
-  Wide h1, l1, h2, l2;
-  multiply(magnitude(a), magnitude(b), h1, l1);
-  multiply(magnitude(c), magnitude(d), h2, l2);
-  const int order = h1 != h2 ? (h1 > h2 ? 1 : -1) : (l1 != l2 ? (l1 > l2 ? 1 : -1) : 0);
-  return s1 * order;
+void split(long double a, long double& high, long double& low) {
+  const long double scaled = a * 4294967297.0L;  // 2^32 + 1
+  high = scaled - (scaled - a);
+  low = a - high;
+}
+
+void two_product(long double a, long double b, long double& product, long double& error) {
+  product = a * b;
+  long double a_high, a_low, b_high, b_low;
+  split(a, a_high, a_low);
+  split(b, b_high, b_low);
+  error = a_low * b_low - (((product - a_high * b_high) - a_low * b_high) - a_high * b_low);
+}
+
+// Adds one value to an expansion, keeping it an expansion of the exact sum.
+void grow(std::vector<long double>& expansion, long double value) {
+  std::size_t kept = 0;
+  for (const long double component : expansion) {
+    long double error;
+    two_sum(value, component, value, error);
+    if (error != 0) expansion[kept++] = error;
+  }
+  expansion.resize(kept);
+  if (value != 0) expansion.push_back(value);
+}
+
+// The sign of (a1 + a0)(b1 + b0) - (c1 + c0)(d1 + d0), every term exact.
+int sign_of_difference(const long double (&a)[2], const long double (&b)[2], const long double (&c)[2],
+                       const long double (&d)[2]) {
+  std::vector<long double> sum;
+  sum.reserve(32);
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      long double product, error;
+      two_product(a[i], b[j], product, error);
+      grow(sum, product), grow(sum, error);
+      two_product(-c[i], d[j], product, error);
+      grow(sum, product), grow(sum, error);
+    }
+  }
+  // The largest component decides the sign.
+  return sum.empty() ? 0 : (sum.back() > 0 ? 1 : -1);
 }
 
 struct FastWrap {
   WrapState& st;
-  int unit_exponent = 0;  // every coordinate is an integer times 2^unit_exponent
   long double span = 0;   // L: bounds every distance between two points
   std::vector<std::int32_t> corner_index;  // the hull, counter-clockwise, no three in line
   ExtPoint inner{0, 0};           // O
   std::vector<double> corner_angles;  // around O, increasing from corner 0: a first guess only
+  std::vector<std::int32_t> bucket_first;  // of each quarter-turn / m of angle, its first corner
   long double deep_ratio = 0;  // a point is deep beyond this share of O's height over its edge
   std::vector<std::int32_t> sector_start;   // kept positions by sector
   std::vector<std::int32_t> kept;
@@ -87,99 +119,130 @@ struct FastWrap {
 
   explicit FastWrap(WrapState& state) : st(state) {}
 
-  __int128 integer(long double v) const { return static_cast<__int128>(std::ldexp(v, -unit_exponent)); }
-
   // The sign of cross(b - a, c - a), exactly: a filter with a proven bound,
-  // then 256-bit integers.
+  // then exact expansions.
   int orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) const {
+    if (same_point(c, a) || same_point(c, b)) return 0;
     const long double t1 = (b.x - a.x) * (c.y - a.y);
     const long double t2 = (b.y - a.y) * (c.x - a.x);
     const long double det = t1 - t2;
     const long double bound = 0x1p-61L * (std::fabs(t1) + std::fabs(t2));
     if (det > bound) return 1;
     if (-det > bound) return -1;
-    const __int128 ax = integer(a.x), ay = integer(a.y);
-    return sign_of_difference(integer(b.x) - ax, integer(c.y) - ay, integer(b.y) - ay, integer(c.x) - ax);
+    long double bx[2], cy[2], by[2], cx[2];
+    two_sum(b.x, -a.x, bx[1], bx[0]);
+    two_sum(c.y, -a.y, cy[1], cy[0]);
+    two_sum(b.y, -a.y, by[1], by[0]);
+    two_sum(c.x, -a.x, cx[1], cx[0]);
+    return sign_of_difference(bx, cy, by, cx);
   }
 
-  // Every non-zero coordinate within [2^-4000, 2^4000] (no square of a
-  // difference underflows or overflows) and all of them integers times one
-  // power of two, below 2^124 in size.
+  // Every non-zero coordinate within [2^-4000, 2^4001): no square of a
+  // difference underflows or overflows, nor any term of the exact expansions.
   bool safe_range() {
-    int lowest = INT32_MAX, highest = INT32_MIN;
     long double largest = 0;
+    bool inside = true;
     for (std::int32_t i = 1; i <= st.point_count; ++i) {
       for (const long double v : {st.points[i].x, st.points[i].y}) {
-        if (v == 0) continue;
-        const int e = std::ilogb(v);
-        lowest = std::min(lowest, e - 63);
-        highest = std::max(highest, e);
-        largest = std::max(largest, std::fabs(v));
+        const long double size = std::fabs(v);
+        inside &= size == 0 || (size >= 0x1p-4000L && size < 0x1p4001L);
+        largest = std::max(largest, size);
       }
     }
-    if (largest == 0) return false;
-    if (lowest < -4063 || highest > 4000 || highest + 1 - lowest > 124) return false;
-    unit_exponent = lowest;
+    if (largest == 0 || !inside) return false;
     span = 4 * largest;
     return true;
   }
 
-  // The exact hull of the points: those strictly inside a polygon of eight
-  // extreme points are passed over, the rest go through a monotone chain.
-  bool build_hull() {
-    const std::int32_t n = st.point_count;
-    std::int32_t extreme[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    auto key = [&](std::int32_t i, int k) {
-      const ExtPoint& p = st.points[i];
-      switch (k) {
-        case 0: return p.x;
-        case 1: return p.x + p.y;
-        case 2: return p.y;
-        case 3: return p.y - p.x;
-        case 4: return -p.x;
-        case 5: return -p.x - p.y;
-        case 6: return -p.y;
-        default: return p.x - p.y;
-      }
-    };
-    for (std::int32_t i = 2; i <= n; ++i)
-      for (int k = 0; k < 8; ++k)
-        if (key(i, k) > key(extreme[k], k)) extreme[k] = i;
-    std::vector<ExtPoint> octagon;
-    for (const std::int32_t i : extreme)
-      if (octagon.empty() || !same_point(octagon.back(), st.points[i])) octagon.push_back(st.points[i]);
-    while (octagon.size() > 1 && same_point(octagon.front(), octagon.back())) octagon.pop_back();
-    // A disk inside the polygon answers for most points at the cost of a square.
-    const Disk quick = octagon.size() >= 3 ? inner_disk(octagon) : Disk{};
-    std::vector<std::int32_t> rest;
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const ExtPoint& p = st.points[i];
-      if (quick.holds(p)) continue;
-      bool inside = octagon.size() >= 3;
-      for (std::size_t k = 0; k < octagon.size() && inside; ++k)
-        inside = orientation(octagon[k], octagon[(k + 1) % octagon.size()], p) > 0;
-      if (!inside) rest.push_back(i);
+  // A convex polygon Q of input points as half-planes in doubles: a point whose
+  // computed heights over every edge exceed `threshold` lies deeper than D in Q,
+  // so deeper than D in the hull (Q lies inside it), and is neither a corner nor
+  // a possible winner of any step. With every coordinate below span / 4 in size:
+  // each normal is within 2^-50 of the edge's exact unit normal (the quotients
+  // are taken in 80 bits, then rounded once to double), so it moves a height by
+  // at most 2^-50 span; the doubles of the coordinates, the products, the sums
+  // and the offset move it by less than 2^-48 span; and within [2^-900, 2^1000]
+  // no double overflows or underflows. So a computed height above
+  // D + 2^-40 span is an exact height above D.
+  static constexpr int polygon_edges = 16;
+  struct InnerPolygon {
+    std::array<double, polygon_edges> nx{}, ny{}, offset{};
+    double threshold = INFINITY;  // nothing is inside until the polygon is built
+    bool holds(const ExtPoint& p) const {
+      const double x = static_cast<double>(p.x), y = static_cast<double>(p.y);
+      double lowest = INFINITY;
+      for (int k = 0; k < polygon_edges; ++k) lowest = std::min(lowest, nx[k] * x + ny[k] * y - offset[k]);
+      return lowest > threshold;
     }
-    std::sort(rest.begin(), rest.end(), [&](std::int32_t a, std::int32_t b) {
+  };
+  InnerPolygon inner_polygon;
+
+  // The exact hull, counter-clockwise and without points in line, of the
+  // given positions (in any order; `order` is sorted in place).
+  std::vector<std::int32_t> hull_of(std::vector<std::int32_t>& order) const {
+    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
       const ExtPoint &p = st.points[a], &q = st.points[b];
       return p.x < q.x || (p.x == q.x && p.y < q.y);
     });
     // Each point enters the lower or the upper chain, so n + 1 entries hold both.
-    std::vector<std::int32_t> chain(rest.size() + 2);
+    std::vector<std::int32_t> chain(order.size() + 2);
     auto at = [&](std::size_t k) -> const ExtPoint& { return st.points[chain[k]]; };
     std::size_t k = 0;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-      const ExtPoint& p = st.points[rest[i]];
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const ExtPoint& p = st.points[order[i]];
       while (k >= 2 && orientation(at(k - 2), at(k - 1), p) <= 0) --k;
-      if (k == 0 || !same_point(at(k - 1), p)) chain[k++] = rest[i];
+      if (k == 0 || !same_point(at(k - 1), p)) chain[k++] = order[i];
     }
-    for (std::size_t i = rest.size(), lower = k + 1; i-- > 0;) {
-      const ExtPoint& p = st.points[rest[i]];
+    for (std::size_t i = order.size(), lower = k + 1; i-- > 0;) {
+      const ExtPoint& p = st.points[order[i]];
       while (k >= lower && orientation(at(k - 2), at(k - 1), p) <= 0) --k;
-      if (!same_point(at(k - 1), p)) chain[k++] = rest[i];
+      if (!same_point(at(k - 1), p)) chain[k++] = order[i];
     }
-    chain.resize(k - 1);  // the first point came round again
-    corner_index = std::move(chain);
+    chain.resize(k > 0 ? k - 1 : 0);  // the first point came round again
+    chain.shrink_to_fit();
+    return chain;
+  }
+
+  // Q: the hull of the points extreme in sixteen directions (any points will
+  // do, the extremes make Q large), and its edges as half-planes.
+  void build_inner_polygon() {
+    if (!(span >= 0x1p-900L && span <= 0x1p1000L)) return;
+    std::array<double, polygon_edges> dx, dy, best;
+    std::array<std::int32_t, polygon_edges> extreme;
+    for (int k = 0; k < polygon_edges; ++k) {
+      dx[k] = std::cos(2 * std::numbers::pi * k / polygon_edges), dy[k] = std::sin(2 * std::numbers::pi * k / polygon_edges);
+      best[k] = -INFINITY, extreme[k] = 1;
+    }
+    for (std::int32_t i = 1; i <= st.point_count; ++i) {
+      const double x = static_cast<double>(st.points[i].x), y = static_cast<double>(st.points[i].y);
+      for (int k = 0; k < polygon_edges; ++k) {
+        const double along = dx[k] * x + dy[k] * y;
+        if (along > best[k]) best[k] = along, extreme[k] = i;
+      }
+    }
+    std::vector<std::int32_t> chosen(extreme.begin(), extreme.end());
+    const std::vector<std::int32_t> q = hull_of(chosen);
+    if (q.size() < 3) return;
+    for (int k = 0; k < polygon_edges; ++k) {
+      // Q has at most sixteen edges; the spare rows repeat the first one.
+      const std::size_t e = static_cast<std::size_t>(k) < q.size() ? static_cast<std::size_t>(k) : 0;
+      const ExtPoint &u = st.points[q[e]], &v = st.points[q[e + 1 == q.size() ? 0 : e + 1]];
+      const long double ex = v.x - u.x, ey = v.y - u.y, length = std::sqrt(ex * ex + ey * ey);
+      const double nx = static_cast<double>(-ey / length), ny = static_cast<double>(ex / length);
+      inner_polygon.nx[k] = nx, inner_polygon.ny[k] = ny;
+      inner_polygon.offset[k] = static_cast<double>(nx * u.x + ny * u.y);
+    }
+    inner_polygon.threshold = static_cast<double>(deep_depth + span * 0x1p-40L);
+  }
+
+  // The exact hull of the points that Q does not hold.
+  bool build_hull() {
+    deep_depth = span * 0x1p-22L;
+    build_inner_polygon();
+    std::vector<std::int32_t> rest;
+    for (std::int32_t i = 1; i <= st.point_count; ++i)
+      if (!inner_polygon.holds(st.points[i])) rest.push_back(i);
+    corner_index = hull_of(rest);
     return corner_index.size() >= 3;
   }
 
@@ -199,13 +262,19 @@ struct FastWrap {
       inner_depth = std::min(inner_depth, (height - slack) / (std::sqrt(ex * ex + ey * ey) * (1 + 0x1p-58L)));
     }
     if (!(inner_depth > 0)) return false;
-    deep_depth = span * 0x1p-22L;
     deep_ratio = deep_depth / inner_depth * (1 + 0x1p-50L);
     corner_angles.resize(m);
     for (std::size_t i = 0; i < m; ++i) {
-      double angle = std::atan2(static_cast<double>(corner(i).y - inner.y), static_cast<double>(corner(i).x - inner.x));
-      while (i > 0 && angle < corner_angles[i - 1]) angle += 2 * std::numbers::pi;
+      double angle = pseudo_angle(corner(i));
+      while (i > 0 && angle < corner_angles[i - 1]) angle += 4;
       corner_angles[i] = angle;
+    }
+    // Buckets of equal width over one turn: the first corner of each.
+    bucket_first.resize(m);
+    for (std::size_t b = 0, i = 0; b < m; ++b) {
+      const double start = corner_angles[0] + 4.0 * static_cast<double>(b) / static_cast<double>(m);
+      while (i < m && corner_angles[i] <= start) ++i;
+      bucket_first[b] = static_cast<std::int32_t>(i);
     }
     return true;
   }
@@ -214,17 +283,24 @@ struct FastWrap {
   std::size_t next(std::size_t i) const { return i + 1 == corner_index.size() ? 0 : i + 1; }
   std::size_t previous(std::size_t i) const { return i == 0 ? corner_index.size() - 1 : i - 1; }
 
+  // A number in [0, 4) that grows with the angle of p - O: a guess for the
+  // sector search, which the exact predicate settles.
+  double pseudo_angle(const ExtPoint& p) const {
+    const double dx = static_cast<double>(p.x - inner.x), dy = static_cast<double>(p.y - inner.y);
+    const double share = dy / (std::fabs(dx) + std::fabs(dy));
+    return dx < 0 ? 2 - share : (dy < 0 ? 4 + share : share);
+  }
+
   // The sector [O V_i, O V_i+1) that holds p, found by angle and settled by
   // the exact predicate; O itself goes to sector 0.
   std::size_t sector_of(const ExtPoint& p) const {
     if (same_point(p, inner)) return 0;
     const std::size_t m = corner_index.size();
-    double angle = std::atan2(static_cast<double>(p.y - inner.y), static_cast<double>(p.x - inner.x));
-    const double turn = 2 * std::numbers::pi;
-    while (angle < corner_angles[0]) angle += turn;
-    while (angle >= corner_angles[0] + turn) angle -= turn;
-    std::size_t i = static_cast<std::size_t>(std::upper_bound(corner_angles.begin(), corner_angles.end(), angle) -
-                                             corner_angles.begin());
+    double angle = pseudo_angle(p);
+    if (!(angle >= corner_angles[0])) angle += 4;  // a NaN too: any guess will do
+    const double share = (angle - corner_angles[0]) / 4 * static_cast<double>(m);
+    std::size_t i = share >= 0 && share < static_cast<double>(m) ? static_cast<std::size_t>(bucket_first[static_cast<std::size_t>(share)]) : 0;
+    while (i < m && corner_angles[i] <= angle) ++i;
     i = i == 0 ? m - 1 : i - 1;
     for (std::size_t tries = 0; tries <= m; ++tries) {
       if (orientation(inner, corner(i), p) < 0)
@@ -252,12 +328,8 @@ struct FastWrap {
   void group_points() {
     const std::size_t m = corner_index.size();
     sector_start.assign(m + 1, 0);
-    std::vector<ExtPoint> hull(m);
-    for (std::size_t i = 0; i < m; ++i) hull[i] = corner(i);
-    const Disk quick = inner_disk(hull, deep_depth);  // its points lie deeper than D
-    hull = {};
     for (std::int32_t j = 1; j <= st.point_count; ++j) {
-      if (quick.holds(st.points[j])) continue;
+      if (inner_polygon.holds(st.points[j])) continue;
       const std::size_t s = sector_of(st.points[j]);
       if (!deep(st.points[j], s)) ++sector_start[s + 1];
     }
@@ -265,40 +337,10 @@ struct FastWrap {
     kept.resize(static_cast<std::size_t>(sector_start[m]));
     std::vector<std::int32_t> fill(sector_start.begin(), sector_start.end() - 1);
     for (std::int32_t j = 1; j <= st.point_count; ++j) {
-      if (quick.holds(st.points[j])) continue;
+      if (inner_polygon.holds(st.points[j])) continue;
       const std::size_t s = sector_of(st.points[j]);
       if (!deep(st.points[j], s)) kept[static_cast<std::size_t>(fill[s]++)] = j;
     }
-  }
-
-  // A disk around the centroid of a polygon (counter-clockwise, its edges
-  // not longer than span) that lies inside it by `margin`; empty when none does.
-  struct Disk {
-    ExtPoint centre{0, 0};
-    long double radius_squared = -1;
-    bool holds(const ExtPoint& p) const {
-      const long double dx = p.x - centre.x, dy = p.y - centre.y;
-      return dx * dx + dy * dy < radius_squared;
-    }
-  };
-  Disk inner_disk(const std::vector<ExtPoint>& polygon, long double margin = 0) const {
-    const std::size_t m = polygon.size();
-    long double sx = 0, sy = 0;
-    for (const ExtPoint& v : polygon) sx += v.x, sy += v.y;
-    Disk disk;
-    disk.centre = {sx / m, sy / m};
-    long double depth = INFINITY;
-    for (std::size_t i = 0; i < m; ++i) {
-      const ExtPoint &a = polygon[i], &b = polygon[(i + 1) % m];
-      const long double ex = b.x - a.x, ey = b.y - a.y;
-      const long double slack = 0x1p-58L * (std::fabs(ex) + std::fabs(ey)) * span;
-      const long double height = ex * (disk.centre.y - a.y) - ey * (disk.centre.x - a.x);
-      depth = std::min(depth, (height - slack) / (std::sqrt(ex * ex + ey * ey) * (1 + 0x1p-58L)));
-    }
-    // Squares of rounded differences are within 2^-60 of the exact ones.
-    const long double radius = depth - margin;
-    if (radius > 0) disk.radius_squared = radius * radius * (1 - 0x1p-40L);
-    return disk;
   }
 
   struct Best {
