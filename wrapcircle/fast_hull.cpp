@@ -176,6 +176,7 @@ struct FastWrap {
     }
   };
   InnerPolygon inner_polygon;
+  std::vector<std::int32_t> rest;  // the points Q does not hold, by x and y
 
   // The exact hull, counter-clockwise and without points in line, of the
   // given positions (in any order; `order` is sorted in place).
@@ -239,7 +240,6 @@ struct FastWrap {
   bool build_hull() {
     deep_depth = span * 0x1p-22L;
     build_inner_polygon();
-    std::vector<std::int32_t> rest;
     for (std::int32_t i = 1; i <= st.point_count; ++i)
       if (!inner_polygon.holds(st.points[i])) rest.push_back(i);
     corner_index = hull_of(rest);
@@ -323,34 +323,36 @@ struct FastWrap {
     return ex * (p.y - a.y) - ey * (p.x - a.x) - slack > deep_ratio * (height + slack) * (1 + 0x1p-58L) + slack;
   }
 
-  // The points that are not deep, by sector, in two passes (a table of every
-  // point's sector would cost more memory than finding it twice).
+  // The points that are not deep, by sector, in two passes over the points Q
+  // does not hold (a table of their sectors would cost more memory than
+  // finding them twice; in order of x they are found near each other).
   void group_points() {
     const std::size_t m = corner_index.size();
     sector_start.assign(m + 1, 0);
-    for (std::int32_t j = 1; j <= st.point_count; ++j) {
-      if (inner_polygon.holds(st.points[j])) continue;
+    for (const std::int32_t j : rest) {
       const std::size_t s = sector_of(st.points[j]);
       if (!deep(st.points[j], s)) ++sector_start[s + 1];
     }
     for (std::size_t s = 0; s < m; ++s) sector_start[s + 1] += sector_start[s];
     kept.resize(static_cast<std::size_t>(sector_start[m]));
     std::vector<std::int32_t> fill(sector_start.begin(), sector_start.end() - 1);
-    for (std::int32_t j = 1; j <= st.point_count; ++j) {
-      if (inner_polygon.holds(st.points[j])) continue;
+    for (const std::int32_t j : rest) {
       const std::size_t s = sector_of(st.points[j]);
       if (!deep(st.points[j], s)) kept[static_cast<std::size_t>(fill[s]++)] = j;
     }
+    rest = {};
   }
 
   struct Best {
     long double cos = -1;
     std::int32_t index = 0;
     bool found = false;
+    std::size_t sector = unknown_sector;  // of the winner, when it was kept
   };
+  static constexpr std::size_t unknown_sector = SIZE_MAX;
 
   // One candidate as the literal scan sees it.
-  void offer(std::int32_t j, const ExtPoint& current, bool up, Best& best) {
+  void offer(std::int32_t j, std::size_t sector, const ExtPoint& current, bool up, Best& best) {
     if (stood_on[j]) return;
     const ExtPoint& p = st.points[j];
     if (same_point(p, current)) {
@@ -359,17 +361,17 @@ struct FastWrap {
     }
     if (up ? p.y < current.y : p.y > current.y) return;
     const long double cosine = up ? up_cosine(current, p) : down_cosine(current, p);
-    if (!best.found || cosine > best.cos || (cosine == best.cos && j > best.index)) best = {cosine, j, true};
+    if (!best.found || cosine > best.cos || (cosine == best.cos && j > best.index)) best = {cosine, j, true, sector};
   }
 
   void examine(std::size_t s, const ExtPoint& current, bool up, Best& best) {
-    for (std::int32_t k = sector_start[s]; k < sector_start[s + 1]; ++k) offer(kept[static_cast<std::size_t>(k)], current, up, best);
+    for (std::int32_t k = sector_start[s]; k < sector_start[s + 1]; ++k) offer(kept[static_cast<std::size_t>(k)], s, current, up, best);
   }
 
   // The step over the sectors near `current`, or false where it cannot be shown to be the literal one.
-  bool local_step(const ExtPoint& current, bool up, Best& best) {
+  bool local_step(const ExtPoint& current, std::size_t own, bool up, Best& best) {
     const std::size_t m = corner_index.size();
-    const std::size_t own = sector_of(current);
+    if (own == unknown_sector) own = sector_of(current);
     if (deep(current, own)) return false;
     std::size_t first = previous(own), last = next(own), width = 3;
     if (width >= m) {
@@ -410,16 +412,17 @@ struct FastWrap {
   }
 
   void literal_step(const ExtPoint& current, bool up, Best& best) {
-    for (std::int32_t j = 1; j <= st.point_count; ++j) offer(j, current, up, best);
+    for (std::int32_t j = 1; j <= st.point_count; ++j) offer(j, unknown_sector, current, up, best);
   }
 
   void walk(ExtPoint& current, const ExtPoint& target, bool up) {
     std::fill(stood_on.begin(), stood_on.end(), 0);
     long double prev_cos = -1;
     bool first_step = true;
+    std::size_t own = unknown_sector;  // current's sector, where the step that reached it knows it
     while (!same_point(current, target)) {
       Best best;
-      if (!local_step(current, up, best)) {
+      if (!local_step(current, own, up, best)) {
         best = Best{};
         literal_step(current, up, best);
       }
@@ -433,6 +436,7 @@ struct FastWrap {
       first_step = false;
       prev_cos = best.cos;
       current = st.points[best.index];
+      own = best.sector;
     }
   }
 };
@@ -449,6 +453,7 @@ bool wrap_hull_fast(WrapState& st) {
   }
   fast.stood_on.assign(static_cast<std::size_t>(st.point_count) + 1, 0);
   st.hull.assign(2, 0);
+  st.hull.reserve(fast.corner_index.size() + 2);  // the list grows past it only where rounding splits an edge
   st.hull[1] = st.lowest_index;
   st.hull_count = 1;
   ExtPoint current = st.lowest;
