@@ -31,8 +31,8 @@ std::string real(long double v) {
 
 // Point sets of many kinds, in shuffled, sorted and reverse-sorted file orders, with duplicates.
 std::string random_file(std::mt19937_64& random, int trial) {
-  const int kind = trial % 9;
-  const int n = 2 + static_cast<int>(random() % (kind == 8 ? 3 : 300));
+  const int kind = trial % 13;
+  const int n = 2 + static_cast<int>(random() % (kind == 8 ? 3 : kind == 12 ? 3000 : 300));
   std::uniform_real_distribution<long double> unit(-1, 1);
   std::vector<std::pair<long double, long double>> points;
   for (int i = 0; i < n; ++i) {
@@ -47,10 +47,17 @@ std::string random_file(std::mt19937_64& random, int trial) {
       case 5: points.push_back({t * 1000, t * 1000 * 0.7L + u * 1e-9L}); break;     // nearly collinear
       case 6: points.push_back({std::round(t * 5), std::round(u * 5)}); break;       // a small lattice
       case 7: points.push_back({t * 1e-30L, u * 1e-30L}); break;                      // tiny
-      default: points.push_back({t * 1e30L, u * 1e30L}); break;                       // huge, few points
+      case 8: points.push_back({t * 1e30L, u * 1e30L}); break;                        // huge, few points
+      // Nearly horizontal rows of 1e-15 steps over 10^5, near 0 (the exponents
+      // of the coordinates far apart) and near 7.
+      case 9: points.push_back({std::round(t * 5e7L) / 1000, std::floor((u + 1) * 25) * 1e-15L}); break;
+      case 10: points.push_back({std::round(t * 5e7L) / 1000, 7 + std::floor((u + 1) * 25) * 1e-15L}); break;
+      case 11: points.push_back({t * 1e-1000L, u * 1e1000L}); break;                   // beyond doubles
+      default: points.push_back({std::round(t * 49999000) / 1000, std::round(u * 49999000) / 1000}); break;  // many
     }
   }
-  for (int i = 0, copies = static_cast<int>(random() % 4); i < copies; ++i) points.push_back(points[random() % points.size()]);
+  const int copies = static_cast<int>(random() % (trial % 2 == 0 ? 4 : 2 * n));
+  for (int i = 0; i < copies; ++i) points.push_back(points[random() % points.size()]);
   const int order = static_cast<int>(random() % 3);
   if (order == 0) std::shuffle(points.begin(), points.end(), random);
   if (order >= 1) std::sort(points.begin(), points.end());
@@ -82,6 +89,17 @@ TEST(WrapcircleFastWrap, SameAsTheLiteralWrapOnLatticeCircles) {
       for (const auto& [x, y] : points) file += std::to_string(x + shift) + " " + std::to_string(y - shift) + "\r\n";
       ASSERT_EQ(outcome(file, true), outcome(file, false)) << file;
     }
+  }
+}
+
+// The fast wrap takes points however far apart their coordinates' exponents are.
+TEST(WrapcircleFastWrap, TakesExtremeMagnitudes) {
+  for (const char* file : {"4\r\n1e-1000 0\r\n0 1e-1000\r\n1e1000 1e1000\r\n-1e999 5\r\n",
+                           "5\r\n-50000 1e-15\r\n50000 0\r\n0.001 40000\r\n-0.001 -3e-15\r\n1e-15 1e-15\r\n"}) {
+    WrapState st = load_points(file);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_TRUE(wrap_hull_fast(st)) << file;
+    EXPECT_EQ(outcome(file, true), outcome(file, false)) << file;
   }
 }
 
