@@ -91,4 +91,48 @@ inline Points on_circle(double r, int count, int decimals) {
   return points;
 }
 
+// The hard sets of the three integer programs, each in several orders, as
+// named cases: coordinates out to the largest supported magnitude.
+struct NamedSet {
+  std::string name;
+  Points points;
+};
+
+inline constexpr std::int64_t integer_edge = (std::int64_t{1} << 30) - 1;
+
+inline std::vector<NamedSet> integer_lattice_circles() {
+  std::vector<NamedSet> sets;
+  for (const std::int64_t r2 : {390625LL, 9765625LL, 4826809LL}) {  // 5^8, 5^10, 13^6
+    const auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(r2)));
+    const std::int64_t far = integer_edge - r;
+    for (const auto& [dx, dy] : {std::pair<std::int64_t, std::int64_t>{0, 0}, {far, far}, {-far, far}, {far, -far}})
+      for (auto& points : orders(lattice_circle(r2, dx, dy)))
+        sets.push_back({std::to_string(r2) + " at " + std::to_string(dx) + "," + std::to_string(dy), points});
+  }
+  return sets;
+}
+
+inline std::vector<NamedSet> integer_nearly_collinear() {
+  std::vector<NamedSet> sets;
+  for (const int jitter : {0, 1})
+    for (auto& points : orders(nearly_collinear(-integer_edge, -integer_edge / 2, 1000003, 2000, jitter)))
+      sets.push_back({"jitter " + std::to_string(jitter), points});
+  return sets;
+}
+
+inline std::vector<NamedSet> integer_nearly_identical() {
+  Points points;
+  for (int i = 0; i < 5000; ++i)
+    points.emplace_back(std::to_string(integer_edge - i % 2), std::to_string(-integer_edge + i % 3));
+  std::vector<NamedSet> sets;
+  for (auto& order : orders(points)) sets.push_back({"5000 points", order});
+  return sets;
+}
+
+inline std::vector<NamedSet> integer_large_circle() {
+  std::vector<NamedSet> sets;
+  for (auto& order : orders(on_circle(49999, 3000, 0))) sets.push_back({"radius 49999", order});
+  return sets;
+}
+
 }  // namespace stress

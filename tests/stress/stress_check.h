@@ -26,4 +26,13 @@ void expect_circle(Core core, const Points& points, bool trimmed, std::string_vi
   }
 }
 
+template <typename Core>
+void expect_circles(Core core, const std::vector<NamedSet>& sets, bool trimmed, std::string_view line_end,
+                    bool encloses) {
+  for (const NamedSet& set : sets) {
+    SCOPED_TRACE(set.name);
+    expect_circle(core, set.points, trimmed, line_end, encloses);
+  }
+}
+
 }  // namespace stress
