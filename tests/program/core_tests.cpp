@@ -54,7 +54,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 const std::string InputError = "program: Circle.Inp: ";
 const std::string LfHint = "; lines must end with CR LF (an LF alone does not end a line)";
 
-TEST(ProgramEndToEnd, Circles) {
+TEST(ProgramCore, Circles) {
   const Case cases[] = {
       {"two points", Lines({"2", "0 0", "3 4"}), "1.500 2.000 2.500", ""},
       {"y on the next line", Lines({"2", "0", "0 99", "3 4"}), "1.500 2.000 2.500", ""},
@@ -89,7 +89,7 @@ TEST(ProgramEndToEnd, Circles) {
   for (const Case& c : cases) CheckInPieces(c);
 }
 
-TEST(ProgramEndToEnd, InputErrors) {
+TEST(ProgramCore, InputErrors) {
   const Case cases[] = {
       {"LF-only line ends", "2\n0 0\n3 4\n", "", InputError + "line 1: the file ends after 0 of 2 points" + LfHint + "\n"},
       {"LF after the count", "2\n0 0\r\n3 4\r\n", "",
@@ -129,7 +129,7 @@ TEST(ProgramEndToEnd, InputErrors) {
 }
 
 // A token and a CR LF may straddle the end of a block.
-TEST(ProgramEndToEnd, TokensAndLineEndsAcrossBlocks) {
+TEST(ProgramCore, TokensAndLineEndsAcrossBlocks) {
   const std::size_t block = 1 << 16;
   std::string tokenAcross = "2\r\n0 0\r\n" + std::string(block - 8 - 2, ' ') + "3456 7\r\n";
   ASSERT_EQ(tokenAcross.substr(block - 2, 4), "3456");
@@ -141,14 +141,14 @@ TEST(ProgramEndToEnd, TokensAndLineEndsAcrossBlocks) {
 }
 
 // No fixed capacity: a grid of 1000 x 600 points, more than the old table of 550,000.
-TEST(ProgramEndToEnd, MoreThanFiveHundredFiftyThousandPoints) {
+TEST(ProgramCore, MoreThanFiveHundredFiftyThousandPoints) {
   std::string text = "600000\r\n";
   for (int i = 0; i < 600000; ++i) text += std::to_string(i % 1000) + " " + std::to_string(i / 1000) + "\r\n";
   Check({"grid", "", "499.500 299.500 582.409", ""}, RunCore(text));
 }
 
 // Nothing of one run is left for the next.
-TEST(ProgramEndToEnd, TwoRunsInOneProcess) {
+TEST(ProgramCore, TwoRunsInOneProcess) {
   Check({"first", "", "2.500 2.500 3.536", ""}, RunCore(Lines({"6", "0 0", "0 5", "5 5", "5 0", "2 2", "0 2"})));
   Check({"second", "", "1.500 2.000 2.500", ""}, RunCore(Lines({"2", "0 0", "3 4"})));
   Check({"error", "", "", InputError + "line 2: \"x\" is not an integer\n"}, RunCore(Lines({"1", "x"})));
@@ -172,7 +172,7 @@ class ManyLineEnds final : public common::ByteSource {
   common::MemoryByteSource tail_{"ab\r\n"};
 };
 
-TEST(ProgramEndToEnd, LineNumbersBeyondThirtyTwoBits) {
+TEST(ProgramCore, LineNumbersBeyondThirtyTwoBits) {
   ManyLineEnds source((std::int64_t{1} << 31) + 17);
   const common::RunOutcome outcome = run_program(source);
   ASSERT_TRUE(outcome.error.has_value());
@@ -195,7 +195,7 @@ class FailingSource final : public common::ByteSource {
   bool outOfMemory_ = false;
 };
 
-TEST(ProgramEndToEnd, ReadFailureAndOutOfMemory) {
+TEST(ProgramCore, ReadFailureAndOutOfMemory) {
   FailingSource failing;
   Check({"read failure", "", "", InputError + "cannot read: Input/output error\n"}, run_program(failing));
   FailingSource noMemory;
