@@ -15,9 +15,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/points.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/example.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)  # the README shows it
 
-get_property(circles_version GLOBAL PROPERTY circles_version)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VERSION ${circles_version})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "four programs that find a circle enclosing points, and a tool that judges them exactly")
 set(CPACK_PACKAGE_CONTACT "circles maintainers <circles@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
