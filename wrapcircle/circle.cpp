@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "wrapcircle.h"
@@ -71,7 +73,122 @@ void circumcircle(WrapState& st, const ExtPoint& a, const ExtPoint& b, const Ext
   set_radius_from(st, a);
 }
 
-void find_circle(WrapState& st) {
+namespace {
+
+bool usual_size(long double v) {
+  const long double size = std::fabs(v);
+  return size == 0 || (size >= 0x1p-4000L && size <= 0x1p200L);
+}
+
+// Squared distances in doubles from one end of the side to every hull entry,
+// each difference taken in 80 bits and then rounded once: within 4.02 u
+// (u = 2^-53) of the exact squared distance of the 80-bit points, for every
+// distance the search uses (at least 2^-400, so that no rounding below the
+// normal range counts).
+void measure_from(const WrapState& st, const ExtPoint& end, std::vector<double>& distances) {
+  distances.resize(static_cast<std::size_t>(st.hull_count) + 1);
+  for (std::int32_t k = 1; k <= st.hull_count; ++k) {
+    const ExtPoint& h = st.points[st.hull[k]];
+    const double dx = static_cast<double>(h.x - end.x);
+    const double dy = static_cast<double>(h.y - end.y);
+    distances[k] = dx * dx + dy * dy;
+  }
+}
+
+constexpr double smallest_measured = 0x1p-400;
+
+// Bounds of the 80-bit cos_at(P, h, Q) from the squared distances p, q of h to
+// P and Q and s of P to Q. With w = (p + q)^2 / (4 p q) >= 1 and s <= 2 (p + q):
+// the double estimate (p + q - s) / (2 sqrt(p q)) is within 15.1 u sqrt(w) +
+// 6.7 u of the exact cosine (numerator off by 15.1 u (p + q), denominator by
+// 5.6 u), and the 80-bit cosine within 30 * 2^-64 sqrt(w) of it, so the two are
+// less than 23 u sqrt(w) apart. The margin 64 u sqrt(w), less the roundings of
+// its own sum, still exceeds that: the bounds are strict. Outside the measured
+// range the bounds are left open.
+struct CosineBounds {
+  double lower, upper;
+};
+CosineBounds cosine_bounds(double p, double q, double s) {
+  if (!(p >= smallest_measured && q >= smallest_measured))
+    return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  const double sum = p + q;
+  const double denominator = 2 * std::sqrt(p * q);
+  const double estimate = (sum - s) / denominator;
+  const double margin = 0x1p-47 * (sum / denominator);
+  return {estimate - margin, estimate + margin};
+}
+
+// One entry in this many gives the first lower bound; the best of them rules
+// out all but the entries that come close to it.
+constexpr std::int32_t sample_step = 64;
+
+}  // namespace
+
+bool pruned_search_applies(const WrapState& st) {
+  for (std::int32_t k = 1; k <= st.hull_count; ++k) {
+    const ExtPoint& h = st.points[st.hull[k]];
+    if (!usual_size(h.x) || !usual_size(h.y)) return false;
+  }
+  return true;
+}
+
+// The literal search: every hull entry's cosine, the first greatest in list order.
+VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q) {
+  VertexChoice best;
+  for (std::int32_t k = 1; k <= st.hull_count; ++k) {
+    const ExtPoint& h = st.points[st.hull[k]];
+    if (same_point(h, p) || same_point(h, q)) continue;
+    const long double c = cos_at(p, h, q);
+    if (c > best.max_cos) {
+      best.max_cos = c;
+      best.r = h;
+    }
+  }
+  return best;
+}
+
+// An entry whose upper bound lies below another candidate's lower bound can
+// neither have the greatest 80-bit cosine nor tie with it; the others are
+// tested as search_vertices tests them, in the same order, so the same entry
+// wins. Within pruned_search_applies no cos_at of a skipped entry could have
+// raised a flag (no square overflows, no product of squared lengths
+// underflows to 0), so skipping it changes no fault either.
+VertexChoice search_vertices_pruned(const WrapState& st, const ExtPoint& p, const ExtPoint& q, SideDistances& d) {
+  if (!d.measured_p || !same_point(d.p, p)) measure_from(st, p, d.to_p);
+  if (!d.measured_q || !same_point(d.q, q)) measure_from(st, q, d.to_q);
+  d.p = p, d.q = q, d.measured_p = d.measured_q = true;
+  const double* to_p = d.to_p.data();
+  const double* to_q = d.to_q.data();
+  const double sx = static_cast<double>(p.x - q.x), sy = static_cast<double>(p.y - q.y);
+  const double s = sx * sx + sy * sy;
+  auto candidate = [&](std::int32_t k) {
+    const ExtPoint& h = st.points[st.hull[k]];
+    return !same_point(h, p) && !same_point(h, q);
+  };
+  double best_lower = -std::numeric_limits<double>::infinity();
+  for (std::int32_t k = 1; k <= st.hull_count; k += sample_step)
+    if (candidate(k)) best_lower = std::max(best_lower, cosine_bounds(to_p[k], to_q[k], s).lower);
+  std::vector<std::int32_t>& survivors = d.survivors;
+  survivors.clear();
+  for (std::int32_t k = 1; k <= st.hull_count; ++k)
+    if (!(cosine_bounds(to_p[k], to_q[k], s).upper < best_lower)) survivors.push_back(k);
+  for (const std::int32_t k : survivors)
+    if (candidate(k)) best_lower = std::max(best_lower, cosine_bounds(to_p[k], to_q[k], s).lower);
+  VertexChoice best;
+  for (const std::int32_t k : survivors) {
+    if (cosine_bounds(to_p[k], to_q[k], s).upper < best_lower) continue;
+    const ExtPoint& h = st.points[st.hull[k]];
+    if (same_point(h, p) || same_point(h, q)) continue;
+    const long double c = cos_at(p, h, q);
+    if (c > best.max_cos) {
+      best.max_cos = c;
+      best.r = h;
+    }
+  }
+  return best;
+}
+
+void find_circle(WrapState& st, VertexSearch search) {
   ExtPoint p = st.points[st.hull[1]];
   if (st.hull_count == 1) {
     // One distinct point: the point itself, radius 0.
@@ -81,20 +198,12 @@ void find_circle(WrapState& st) {
     return;
   }
   ExtPoint q = st.points[st.hull[2]];
+  const bool pruned = search == VertexSearch::pruned && pruned_search_applies(st);
+  SideDistances distances;
   for (;;) {
     // The hull point that sees P and Q under the smallest angle; the first
     // in list order among equals.
-    long double max_cos = -1;
-    ExtPoint r{0, 0};
-    for (std::int32_t k = 1; k <= st.hull_count; ++k) {
-      const ExtPoint& h = st.points[st.hull[k]];
-      if (same_point(h, p) || same_point(h, q)) continue;
-      const long double c = cos_at(p, h, q);
-      if (c > max_cos) {
-        max_cos = c;
-        r = h;
-      }
-    }
+    const auto [max_cos, r] = pruned ? search_vertices_pruned(st, p, q, distances) : search_vertices(st, p, q);
     check_arithmetic();
     if (max_cos <= 0) {
       diameter_circle(st, p, q);

@@ -112,7 +112,23 @@ bool hull_holds_every_point(const WrapState& st);  // the self-check after the w
 // circle.cpp
 long double cos_at(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c);
 void circumcircle(WrapState& st, const ExtPoint& a, const ExtPoint& b, const ExtPoint& c);
-void find_circle(WrapState& st);
+// The vertex search: `literal` scans every hull entry with cos_at; `pruned`
+// skips the entries that bounds in doubles prove cannot win, and picks the same.
+enum class VertexSearch { literal, pruned };
+struct VertexChoice {
+  long double max_cos = -1;
+  ExtPoint r{0, 0};
+};
+struct SideDistances {  // kept between searches: only one end of the side moves
+  ExtPoint p{0, 0}, q{0, 0};
+  bool measured_p = false, measured_q = false;
+  std::vector<double> to_p, to_q;
+  std::vector<std::int32_t> survivors;
+};
+bool pruned_search_applies(const WrapState& st);  // every hull coordinate 0 or within [2^-4000, 2^200]
+VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q);
+VertexChoice search_vertices_pruned(const WrapState& st, const ExtPoint& p, const ExtPoint& q, SideDistances& d);
+void find_circle(WrapState& st, VertexSearch search = VertexSearch::pruned);
 std::string write_circle(const WrapState& st);  // the circle file's text; main writes it
 
 // number_text.cpp: three decimals, halves away from zero, "-" on the sign bit.
