@@ -7,6 +7,8 @@
 
 namespace {
 
+struct StepBudgetSpent {};  // the walk took more steps than it was given
+
 long double distance_between(const ExtPoint& c, const ExtPoint& p) {
   const long double dx = p.x - c.x;
   const long double dy = p.y - c.y;
@@ -19,13 +21,16 @@ long double distance_between(const ExtPoint& c, const ExtPoint& p) {
 // points on or above (up) or on or below (down) the current row and takes the
 // direction of greatest cosine against the chain's fixed axis; ties go to the
 // last point in file order.
-void walk_chain(WrapState& st, ExtPoint& current, const ExtPoint& target, std::int32_t default_index, bool up) {
+// A walk given `steps_left` stops with StepBudgetSpent when they run out.
+void walk_chain(WrapState& st, ExtPoint& current, const ExtPoint& target, std::int32_t default_index, bool up,
+                std::int64_t& steps_left) {
   // Positions equal to a vertex this chain stood on are never taken again: the
   // step depends only on the vertex, so stepping back would loop for ever.
   std::vector<char> stood_on(static_cast<std::size_t>(st.point_count) + 1, 0);
   long double prev_cos = -1;
   bool first_step = true;
   while (!same_point(current, target)) {
+    if (steps_left-- == 0) throw StepBudgetSpent{};
     long double best_cos = -1;
     std::int32_t best_index = default_index;
     bool found = false;
@@ -74,24 +79,45 @@ long double down_cosine(const ExtPoint& c, const ExtPoint& p) {
   return back / distance_between(c, p);
 }
 
+// Nearly horizontal points (height below 2^-20 of the width) usually have few
+// hull vertices, while the fast wrap's steps there fall back to scanning every
+// point: the literal wrap is tried first, for a few steps at most.
+bool thin_sliver(const WrapState& st) {
+  long double left = st.lowest.x, right = st.lowest.x;
+  for (std::int32_t i = 1; i <= st.point_count; ++i) {
+    left = std::min(left, st.points[i].x);
+    right = std::max(right, st.points[i].x);
+  }
+  const long double height = st.highest.y - st.lowest.y, width = right - left;
+  return height <= width * 0x1p-20L;
+}
+
 void wrap_hull(WrapState& st) {
   // Reading can raise flags on the way to a finite value (digits accumulated
   // past the range before the exact conversion takes over); only the
   // arithmetic of the wrap and the iteration counts as a fault.
   std::feclearexcept(FE_ALL_EXCEPT);
-  if (!wrap_hull_fast(st)) wrap_hull_literal(st);
+  constexpr std::int64_t sliver_steps = 64;
+  if (!(thin_sliver(st) && wrap_hull_literal_within(st, sliver_steps)) && !wrap_hull_fast(st)) wrap_hull_literal(st);
   SELF_CHECK(hull_holds_every_point(st));
 }
 
-void wrap_hull_literal(WrapState& st) {
+bool wrap_hull_literal_within(WrapState& st, std::int64_t steps) {
   std::feclearexcept(FE_ALL_EXCEPT);
   st.hull.assign(2, 0);  // entry 0 unused
   st.hull[1] = st.lowest_index;
   st.hull_count = 1;
   ExtPoint current = st.lowest;
-  walk_chain(st, current, st.highest, st.lowest_index, true);
-  walk_chain(st, current, st.lowest, st.highest_index, false);
+  try {
+    walk_chain(st, current, st.highest, st.lowest_index, true, steps);
+    walk_chain(st, current, st.lowest, st.highest_index, false, steps);
+  } catch (const StepBudgetSpent&) {
+    return false;
+  }
+  return true;
 }
+
+void wrap_hull_literal(WrapState& st) { wrap_hull_literal_within(st, -1); }
 
 // Every point lies inside the hull, up to what the wrap's rounded cosines can
 // tell apart. Near 1 or -1 (nearly horizontal steps) a cosine rounded to 64

@@ -104,6 +104,9 @@ long double up_cosine(const ExtPoint& c, const ExtPoint& p);
 long double down_cosine(const ExtPoint& c, const ExtPoint& p);
 void wrap_hull(WrapState& st);          // the fast wrap where it applies, else the literal one
 void wrap_hull_literal(WrapState& st);  // every step scans every point
+// The literal wrap, or false after `steps` steps (the list then means nothing); -1: no limit.
+bool wrap_hull_literal_within(WrapState& st, std::int64_t steps);
+bool thin_sliver(const WrapState& st);  // the points lie within a nearly horizontal strip
 // fast_hull.cpp: the same list as wrap_hull_literal, or false (nothing done)
 // where the coordinates leave the proof of its shortcut.
 bool wrap_hull_fast(WrapState& st);

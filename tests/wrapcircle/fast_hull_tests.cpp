@@ -65,3 +65,48 @@ TEST(WrapcircleFastWrap, SmallCases) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string hull_list(const WrapState& st) {
+  std::string text;
+  for (std::int32_t k = 1; k <= st.hull_count; ++k) text += std::to_string(st.hull[k]) + " ";
+  return text;
+}
+
+// Nearly horizontal strips first try the literal wrap for a few steps: with
+// few hull vertices it finishes, with many (a flat parabola) it gives up and
+// the wrap goes on as elsewhere; either way the list is the literal one.
+TEST(WrapcircleFastWrap, ThinSliversSameAsTheLiteralWrap) {
+  std::mt19937_64 random(12);
+  std::uniform_int_distribution<int> x_step(-50000000, 50000000), row(0, 7);
+  for (const char* kind : {"rows 1e-15", "rows 1e-6", "rows 7+1e-15", "parabola", "parabola, duplicates"}) {
+    const std::string name = kind;
+    std::vector<std::pair<long double, long double>> points;
+    for (int i = 0; i < 3000; ++i) {
+      const long double x = static_cast<long double>(x_step(random)) / 1000;
+      if (name.starts_with("parabola"))
+        points.push_back({x, x * x * 3e-11L});
+      else
+        points.push_back({x, (name == "rows 7+1e-15" ? 7 : 0) + row(random) * (name == "rows 1e-6" ? 1e-6L : 1e-15L)});
+    }
+    if (name.ends_with("duplicates"))
+      for (int i = 0; i < 1000; ++i) points.push_back(points[random() % points.size()]);
+    std::string file = std::to_string(points.size()) + "\r\n";
+    for (const auto& [x, y] : points) file += real(x) + " " + real(y) + "\r\n";
+    WrapState wrapped = load_points(file), literal = wrapped;
+    EXPECT_TRUE(thin_sliver(wrapped)) << kind;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    wrap_hull(wrapped);
+    wrap_hull_literal(literal);
+    EXPECT_EQ(hull_list(wrapped), hull_list(literal)) << kind;
+    if (name.starts_with("parabola")) {
+      EXPECT_FALSE(wrap_hull_literal_within(literal, 64)) << kind;
+    } else {
+      EXPECT_TRUE(wrap_hull_literal_within(literal, 64)) << kind;
+    }
+  }
+  EXPECT_FALSE(thin_sliver(load_points("3\r\n0 0\r\n1 0\r\n0 0.000001\r\n")));
+}
+
+}  // namespace
