@@ -59,6 +59,22 @@ void register_routines(const std::string& shape, long long points) {
     }
     state.SetItemsProcessed(state.iterations() * st->point_count);
   })->Unit(benchmark::kMillisecond);
+
+  // The angle iteration over the wrapped hull, with each vertex search.
+  for (const VertexSearch search : {VertexSearch::pruned, VertexSearch::literal}) {
+    const std::string name = search == VertexSearch::pruned ? "wrapcircle_find_circle_pruned" : "wrapcircle_find_circle_literal";
+    benchmark::RegisterBenchmark((name + suffix).c_str(), [st, prepare, search](benchmark::State& state) {
+      prepare();
+      std::feclearexcept(FE_ALL_EXCEPT);
+      wrap_hull(*st);  // afresh: the fast wrap's benchmark leaves its own list
+      for (auto _ : state) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        find_circle(*st, search);
+        benchmark::DoNotOptimize(st->circle_r);
+      }
+      state.SetItemsProcessed(state.iterations() * st->hull_count);
+    })->Unit(benchmark::kMillisecond);
+  }
 }
 
 }  // namespace
