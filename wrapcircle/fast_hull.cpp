@@ -187,7 +187,7 @@ struct FastWrap {
     });
     // Each point enters the lower or the upper chain, so n + 1 entries hold both.
     std::vector<std::int32_t> chain(order.size() + 2);
-    auto at = [&](std::size_t k) -> const ExtPoint& { return st.points[chain[k]]; };
+    auto at = [&](std::size_t k) { return st.points[chain[k]]; };
     std::size_t k = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
       const ExtPoint& p = st.points[order[i]];
@@ -279,7 +279,7 @@ struct FastWrap {
     return true;
   }
 
-  const ExtPoint& corner(std::size_t i) const { return st.points[corner_index[i]]; }
+  ExtPoint corner(std::size_t i) const { return st.points[corner_index[i]]; }
   std::size_t next(std::size_t i) const { return i + 1 == corner_index.size() ? 0 : i + 1; }
   std::size_t previous(std::size_t i) const { return i == 0 ? corner_index.size() - 1 : i - 1; }
 

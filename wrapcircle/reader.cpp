@@ -262,7 +262,8 @@ void read_points(WrapState& st, common::ByteSource& input) {
   // promises; without a known size it grows with the points actually there.
   const std::uint64_t size = input.size_hint();
   const std::uint64_t room = size > 0 ? size / 4 + 1 : 65536;
-  st.points.assign(1, ExtPoint{0, 0});
+  st.points = {};
+  st.points.push_back(ExtPoint{0, 0});
   st.points.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.point_count), room)) + 1);
   for (std::int32_t i = 1; i <= st.point_count; ++i) {
     ExtPoint p;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -29,12 +30,42 @@ constexpr long double power_of_ten(int k) {
   return value;
 }
 
+// The point list without the padding of a long double (16 bytes for its 10):
+// each coordinate's 10 bytes of the 80-bit format, copied in and out, so every
+// value comes back exactly as it went in.
+class PointTable {
+ public:
+  ExtPoint operator[](std::size_t i) const {
+    ExtPoint p;
+    std::memcpy(&p.x, packed_[i].x, value_bytes);
+    std::memcpy(&p.y, packed_[i].y, value_bytes);
+    return p;
+  }
+  std::size_t size() const { return packed_.size(); }
+  void reserve(std::size_t n) { packed_.reserve(n); }
+  void push_back(const ExtPoint& p) {
+    Packed q;
+    std::memcpy(q.x, &p.x, value_bytes);
+    std::memcpy(q.y, &p.y, value_bytes);
+    packed_.push_back(q);
+  }
+
+ private:
+  static constexpr std::size_t value_bytes = 10;  // sign, exponent, 64-bit significand
+  struct Packed {
+    unsigned char x[value_bytes], y[value_bytes];
+  };
+  std::vector<Packed> packed_;
+};
+static_assert(sizeof(long double) >= 10 && std::numeric_limits<long double>::max_exponent == 16384,
+              "the table holds the 80-bit format's 10 bytes");
+
 inline bool same_point(const ExtPoint& a, const ExtPoint& b) { return a.x == b.x && a.y == b.y; }
 
 // The state of one run, made afresh for each. Lists are indexed from 1
 // (entry 0 is unused), so positions are file order counted from 1.
 struct WrapState {
-  std::vector<ExtPoint> points;
+  PointTable points;
   std::int32_t point_count = 0;
   ExtPoint lowest{0, 0}, highest{0, 0};
   std::int32_t lowest_index = 0, highest_index = 0;

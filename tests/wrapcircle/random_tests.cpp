@@ -31,7 +31,7 @@ TEST(WrapcircleRandomPointSets, WrittenCircleIsTheSmallestEnclosingCircle) {
     SCOPED_TRACE(file);
     const WrapState st = load_points(file);
     std::vector<PlanePoint> set;
-    for (auto p = st.points.begin() + 1; p != st.points.end(); ++p) set.push_back({p->x, p->y});
+    for (std::size_t i = 1; i < st.points.size(); ++i) set.push_back({st.points[i].x, st.points[i].y});
 
     const common::RunOutcome outcome = run_bytes(file);
     ASSERT_FALSE(outcome.error);
