@@ -39,6 +39,7 @@
 #include <array>
 #include <cfenv>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "wrapcircle.h"
@@ -178,26 +179,53 @@ struct FastWrap {
   InnerPolygon inner_polygon;
   std::vector<std::int32_t> rest;  // the points Q does not hold, by x and y
 
+  // Sorts by x, then y, then position. Rounding to double never reverses an
+  // order, so unequal doubles of x order the points as their exact x does;
+  // only equal doubles need the exact coordinates. The doubles sit beside the
+  // positions so that the sort seldom reaches into the point table.
+  void sort_by_place(std::vector<std::int32_t>& order) const {
+    struct Key {
+      double x;
+      std::int32_t index;
+    };
+    std::vector<Key> keys(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) keys[i] = {static_cast<double>(st.points[order[i]].x), order[i]};
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+      if (a.x != b.x) return a.x < b.x;
+      const ExtPoint &p = st.points[a.index], &q = st.points[b.index];
+      if (p.x != q.x) return p.x < q.x;
+      return p.y < q.y || (p.y == q.y && a.index < b.index);
+    });
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = keys[i].index;
+  }
+
   // The exact hull, counter-clockwise and without points in line, of the
   // given positions (in any order; `order` is sorted in place).
   std::vector<std::int32_t> hull_of(std::vector<std::int32_t>& order) const {
-    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-      const ExtPoint &p = st.points[a], &q = st.points[b];
-      return p.x < q.x || (p.x == q.x && p.y < q.y);
-    });
+    sort_by_place(order);
     // Each point enters the lower or the upper chain, so n + 1 entries hold both.
     std::vector<std::int32_t> chain(order.size() + 2);
-    auto at = [&](std::size_t k) { return st.points[chain[k]]; };
+    // The two entries on top, held apart from the table: a pop reloads one.
+    ExtPoint top{0, 0}, below{0, 0};
     std::size_t k = 0;
+    auto pop = [&] {
+      --k;
+      top = below;
+      if (k >= 2) below = st.points[chain[k - 2]];
+    };
+    auto push = [&](std::int32_t j, const ExtPoint& p) {
+      chain[k++] = j;
+      below = top, top = p;
+    };
     for (std::size_t i = 0; i < order.size(); ++i) {
-      const ExtPoint& p = st.points[order[i]];
-      while (k >= 2 && orientation(at(k - 2), at(k - 1), p) <= 0) --k;
-      if (k == 0 || !same_point(at(k - 1), p)) chain[k++] = order[i];
+      const ExtPoint p = st.points[order[i]];
+      while (k >= 2 && orientation(below, top, p) <= 0) pop();
+      if (k == 0 || !same_point(top, p)) push(order[i], p);
     }
     for (std::size_t i = order.size(), lower = k + 1; i-- > 0;) {
-      const ExtPoint& p = st.points[order[i]];
-      while (k >= lower && orientation(at(k - 2), at(k - 1), p) <= 0) --k;
-      if (!same_point(at(k - 1), p)) chain[k++] = order[i];
+      const ExtPoint p = st.points[order[i]];
+      while (k >= lower && orientation(below, top, p) <= 0) pop();
+      if (!same_point(top, p)) push(order[i], p);
     }
     chain.resize(k > 0 ? k - 1 : 0);  // the first point came round again
     chain.shrink_to_fit();
@@ -313,6 +341,19 @@ struct FastWrap {
     throw Undecidable{};
   }
 
+  // Whether sector i holds p: on or past O V_i, before O V_i+1.
+  bool in_sector(std::size_t i, const ExtPoint& p) const {
+    return orientation(inner, corner(i), p) >= 0 && orientation(inner, corner(next(i)), p) < 0;
+  }
+
+  // sector_of, trying the guesses first (those outside the corners are passed over).
+  std::size_t sector_near(const ExtPoint& p, std::initializer_list<std::size_t> guesses) const {
+    if (same_point(p, inner)) return 0;
+    for (const std::size_t i : guesses)
+      if (i < corner_index.size() && in_sector(i, p)) return i;
+    return sector_of(p);
+  }
+
   // Deeper than D: past deep_ratio of O's height over the sector's edge, both
   // heights taken with their rounding against the point.
   bool deep(const ExtPoint& p, std::size_t sector) const {
@@ -323,24 +364,52 @@ struct FastWrap {
     return ex * (p.y - a.y) - ey * (p.x - a.x) - slack > deep_ratio * (height + slack) * (1 + 0x1p-58L) + slack;
   }
 
-  // The points that are not deep, by sector, in two passes over the points Q
-  // does not hold (a table of their sectors would cost more memory than
-  // finding them twice; in order of x they are found near each other).
+  // The points that are not deep, by sector. Each point's sector is found
+  // once, in the sorted order of `rest` that the corner cursors need.
   void group_points() {
     const std::size_t m = corner_index.size();
+    constexpr std::int32_t deep_point = -1;
+    std::vector<std::int32_t> sector_at(rest.size());
     sector_start.assign(m + 1, 0);
-    for (const std::int32_t j : rest) {
-      const std::size_t s = sector_of(st.points[j]);
-      if (!deep(st.points[j], s)) ++sector_start[s + 1];
-    }
+    std::size_t k = 0;
+    for_each_sector([&](const ExtPoint& p, std::size_t s) {
+      const bool kept_point = !deep(p, s);
+      if (kept_point) ++sector_start[s + 1];
+      sector_at[k++] = kept_point ? static_cast<std::int32_t>(s) : deep_point;
+    });
     for (std::size_t s = 0; s < m; ++s) sector_start[s + 1] += sector_start[s];
     kept.resize(static_cast<std::size_t>(sector_start[m]));
     std::vector<std::int32_t> fill(sector_start.begin(), sector_start.end() - 1);
-    for (const std::int32_t j : rest) {
-      const std::size_t s = sector_of(st.points[j]);
-      if (!deep(st.points[j], s)) kept[static_cast<std::size_t>(fill[s]++)] = j;
-    }
+    for (k = 0; k < rest.size(); ++k)
+      if (sector_at[k] != deep_point) kept[static_cast<std::size_t>(fill[static_cast<std::size_t>(sector_at[k])]++)] = rest[k];
     rest = {};
+  }
+
+  // Calls visit(point, sector) for the points of `rest`, which
+  // hull_of left sorted by x and y. Corner V_i lies in sector i (on O V_i,
+  // before O V_i+1), and in that order the lower chain's corners come up
+  // forwards and the upper chain's backwards: two cursors find most corners
+  // without a search. A point equal to the one before shares its sector.
+  template <typename Visit>
+  void for_each_sector(Visit visit) const {
+    const std::size_t m = corner_index.size();
+    std::size_t forward = 0, backward = m - 1, sector = 0;
+    bool any = false;
+    ExtPoint before{0, 0};
+    for (const std::int32_t j : rest) {
+      const ExtPoint p = st.points[j];
+      if (!(any && same_point(p, before))) {
+        if (forward < m && same_point(p, corner(forward))) {
+          sector = forward++;
+        } else if (backward < m && same_point(p, corner(backward))) {
+          sector = backward--;  // past corner 0 it wraps to SIZE_MAX and stops
+        } else {
+          sector = sector_near(p, {forward - 1, backward + 1, backward + 2});
+        }
+      }
+      any = true, before = p;
+      visit(p, sector);
+    }
   }
 
   struct Best {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
+#include <cmath>
+#include <numbers>
 
 #include "point_files.h"
 
@@ -54,6 +57,36 @@ TEST(WrapcircleFastWrap, TakesExtremeMagnitudes) {
     std::feclearexcept(FE_ALL_EXCEPT);
     EXPECT_TRUE(wrap_hull_fast(st)) << file;
     EXPECT_EQ(outcome(file, true), outcome(file, false)) << file;
+  }
+}
+
+// Points the sort can tell apart only by their 80-bit coordinates (the same
+// doubles), corners repeated in every file position, and points that lie a
+// rounding step inside the hull next to its corners (3 decimals on a circle).
+TEST(WrapcircleFastWrap, SameAsTheLiteralWrapWhereDoublesTie) {
+  std::mt19937_64 random(13);
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<std::pair<long double, long double>> points;
+    const int n = 50 + trial * 20;
+    for (int i = 0; i < n; ++i) {
+      const long double angle = 2 * std::numbers::pi_v<long double> * static_cast<long double>(random() % 100000) / 100000;
+      const long double radius = trial % 2 == 0 ? 40000 : 3;
+      points.push_back({std::round(radius * std::cos(angle) * 1000) / 1000, std::round(radius * std::sin(angle) * 1000) / 1000});
+    }
+    // Columns whose x differ from each other only past the 53rd bit.
+    for (int i = 0; i < n / 4; ++i) {
+      const long double x = (trial % 2 == 0 ? 40000 : 3) + static_cast<long double>(random() % 4) * 0x1p-60L * (trial % 2 == 0 ? 40000 : 3);
+      points.push_back({x, static_cast<long double>(static_cast<int>(random() % 2001) - 1000) / 1000});
+      points.push_back({-x, static_cast<long double>(static_cast<int>(random() % 2001) - 1000) / 1000});
+    }
+    for (int i = 0; i < n / 5; ++i) points.push_back(points[random() % points.size()]);
+    std::shuffle(points.begin(), points.end(), random);
+    std::string file = std::to_string(points.size()) + "\r\n";
+    for (const auto& [x, y] : points) file += real(x) + " " + real(y) + "\r\n";
+    WrapState st = load_points(file);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_TRUE(wrap_hull_fast(st)) << file;
+    ASSERT_EQ(outcome(file, true), outcome(file, false)) << file;
   }
 }
 
