@@ -203,34 +203,42 @@ struct FastWrap {
   // given positions (in any order; `order` is sorted in place).
   std::vector<std::int32_t> hull_of(std::vector<std::int32_t>& order) const {
     sort_by_place(order);
-    // Each point enters the lower or the upper chain, so n + 1 entries hold both.
-    std::vector<std::int32_t> chain(order.size() + 2);
-    // The two entries on top, held apart from the table: a pop reloads one.
-    ExtPoint top{0, 0}, below{0, 0};
-    std::size_t k = 0;
-    auto pop = [&] {
-      --k;
-      top = below;
-      if (k >= 2) below = st.points[chain[k - 2]];
-    };
-    auto push = [&](std::int32_t j, const ExtPoint& p) {
-      chain[k++] = j;
-      below = top, top = p;
-    };
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      const ExtPoint p = st.points[order[i]];
-      while (k >= 2 && orientation(below, top, p) <= 0) pop();
-      if (k == 0 || !same_point(top, p)) push(order[i], p);
+    // Both chains from left to right in one pass over the points: the lower
+    // one keeps only left turns, the upper one only right turns, each without
+    // repeating a point, so both run from the first point to the last.
+    Chain lower{*this, 1, {}}, upper{*this, -1, {}};
+    lower.entries.reserve(order.size()), upper.entries.reserve(order.size());
+    for (const std::int32_t j : order) {
+      const ExtPoint p = st.points[j];
+      lower.add(j, p), upper.add(j, p);
     }
-    for (std::size_t i = order.size(), lower = k + 1; i-- > 0;) {
-      const ExtPoint p = st.points[order[i]];
-      while (k >= lower && orientation(below, top, p) <= 0) pop();
-      if (!same_point(top, p)) push(order[i], p);
-    }
-    chain.resize(k > 0 ? k - 1 : 0);  // the first point came round again
-    chain.shrink_to_fit();
-    return chain;
+    if (lower.entries.size() < 2) return {};  // one point, or none
+    std::vector<std::int32_t> hull = std::move(lower.entries);
+    hull.insert(hull.end(), upper.entries.rbegin() + 1, upper.entries.rend() - 1);
+    hull.shrink_to_fit();
+    return hull;
   }
+
+  // A chain of hull_of with its two top points held apart from the table: a
+  // pop reloads one.
+  struct Chain {
+    const FastWrap& wrap;
+    int turn;  // the sign of the turns it keeps
+    std::vector<std::int32_t> entries;
+    ExtPoint top{0, 0}, below{0, 0};
+
+    void add(std::int32_t j, const ExtPoint& p) {
+      while (entries.size() >= 2 && turn * wrap.orientation(below, top, p) <= 0) {
+        entries.pop_back();
+        top = below;
+        if (entries.size() >= 2) below = wrap.st.points[entries[entries.size() - 2]];
+      }
+      if (entries.empty() || !same_point(top, p)) {
+        entries.push_back(j);
+        below = top, top = p;
+      }
+    }
+  };
 
   // Q: the hull of the points extreme in sixteen directions (any points will
   // do, the extremes make Q large), and its edges as half-planes.

@@ -93,7 +93,10 @@ TEST(WrapcircleFastWrap, SameAsTheLiteralWrapWhereDoublesTie) {
 TEST(WrapcircleFastWrap, SmallCases) {
   for (const char* file : {"1\r\n5 5\r\n", "2\r\n1 1\r\n5 1\r\n", "3\r\n4 4\r\n4 4\r\n4 4\r\n", "3\r\n0 0\r\n1 0\r\n2 0\r\n",
                            "4\r\n0 0\r\n1 1\r\n-1000 1.000000000000001\r\n0 1\r\n", "2\r\n0 0\r\n0 1e-3000\r\n",
-                           "5\r\n0 0\r\n2 5e-12\r\n1 1e-11\r\n1 1\r\n0 1\r\n"})
+                           "5\r\n0 0\r\n2 5e-12\r\n1 1e-11\r\n1 1\r\n0 1\r\n",
+                           // Ends of a line repeated; a square with points on its edges and its corners repeated.
+                           "6\r\n2 2\r\n0 0\r\n1 1\r\n0 0\r\n3 3\r\n3 3\r\n",
+                           "10\r\n0 0\r\n2 0\r\n1 0\r\n2 2\r\n2 1\r\n0 2\r\n1 2\r\n0 1\r\n0 0\r\n2 2\r\n"})
     EXPECT_EQ(outcome(file, true), outcome(file, false)) << file;
 }
 
