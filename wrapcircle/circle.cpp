@@ -132,18 +132,26 @@ bool pruned_search_applies(const WrapState& st) {
   return true;
 }
 
-// The literal search: every hull entry's cosine, the first greatest in list order.
+namespace {
+
+// One entry of the search: its cosine replaces the best only when strictly
+// greater, so the first greatest in list order wins.
+void consider_vertex(const WrapState& st, std::int32_t k, const ExtPoint& p, const ExtPoint& q, VertexChoice& best) {
+  const ExtPoint& h = st.points[st.hull[k]];
+  if (same_point(h, p) || same_point(h, q)) return;
+  const long double c = cos_at(p, h, q);
+  if (c > best.max_cos) {
+    best.max_cos = c;
+    best.r = h;
+  }
+}
+
+}  // namespace
+
+// The literal search: every hull entry's cosine.
 VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q) {
   VertexChoice best;
-  for (std::int32_t k = 1; k <= st.hull_count; ++k) {
-    const ExtPoint& h = st.points[st.hull[k]];
-    if (same_point(h, p) || same_point(h, q)) continue;
-    const long double c = cos_at(p, h, q);
-    if (c > best.max_cos) {
-      best.max_cos = c;
-      best.r = h;
-    }
-  }
+  for (std::int32_t k = 1; k <= st.hull_count; ++k) consider_vertex(st, k, p, q, best);
   return best;
 }
 
@@ -175,16 +183,8 @@ VertexChoice search_vertices_pruned(const WrapState& st, const ExtPoint& p, cons
   for (const std::int32_t k : survivors)
     if (candidate(k)) best_lower = std::max(best_lower, cosine_bounds(to_p[k], to_q[k], s).lower);
   VertexChoice best;
-  for (const std::int32_t k : survivors) {
-    if (cosine_bounds(to_p[k], to_q[k], s).upper < best_lower) continue;
-    const ExtPoint& h = st.points[st.hull[k]];
-    if (same_point(h, p) || same_point(h, q)) continue;
-    const long double c = cos_at(p, h, q);
-    if (c > best.max_cos) {
-      best.max_cos = c;
-      best.r = h;
-    }
-  }
+  for (const std::int32_t k : survivors)
+    if (!(cosine_bounds(to_p[k], to_q[k], s).upper < best_lower)) consider_vertex(st, k, p, q, best);
   return best;
 }
 
