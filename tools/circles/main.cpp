@@ -74,6 +74,16 @@ bool draw(Report& report, const std::string& svg_path) {
   return true;
 }
 
+// What every report starts from: the file, its points, their hull and the smallest circle.
+Report report_on(const PointSet& points, const std::string& file) {
+  Report report;
+  report.file = file == "-" ? standard_input_name : file;
+  report.points = &points;
+  report.hull = convex_hull(points);
+  report.smallest = smallest_circle(points, report.hull);
+  return report;
+}
+
 int table(const TableOptions& options) {
   PointSet points;
   try {
@@ -82,11 +92,7 @@ int table(const TableOptions& options) {
     fprintf(stderr, "circles: %s\n", error.what());
     return 1;
   }
-  Report report;
-  report.file = options.file == "-" ? standard_input_name : options.file;
-  report.points = &points;
-  report.hull = convex_hull(points);
-  report.smallest = smallest_circle(points, report.hull);
+  Report report = report_on(points, options.file);
   const std::string point_text = point_file_text(points);
   for (const Method& method : methods) {
     if (!options.only.empty() && std::find(options.only.begin(), options.only.end(), method.name) == options.only.end()) {
@@ -113,11 +119,7 @@ int check(const CheckOptions& options) {
     fprintf(stderr, "circles: %s\n", error.what());
     return 2;
   }
-  Report report;
-  report.file = options.points == "-" ? standard_input_name : options.points;
-  report.points = &points;
-  report.hull = convex_hull(points);
-  report.smallest = smallest_circle(points, report.hull);
+  Report report = report_on(points, options.points);
   const Method written{circle_name.c_str(), "", "", false, methods[0].colour};
   MethodRun run;
   run.method = &written;
