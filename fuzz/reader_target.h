@@ -49,3 +49,16 @@ void check_reader(Read read, std::string_view bytes, invariants::LineRule lines)
     if (!problem.empty()) report(problem, bytes);
   }
 }
+
+// The whole reader of a program whose tokens are integers (its PointReader):
+// every integer until the file ends, lines counted at LF.
+template <typename PointReader>
+int fuzz_integer_reader(const std::uint8_t* data, std::size_t size) {
+  auto read = [](common::ByteSource& source, std::vector<long double>& values) {
+    PointReader reader(source);
+    std::int32_t value = 0;
+    while (reader.read_integer(value)) values.push_back(value);
+  };
+  check_reader(read, std::string_view(reinterpret_cast<const char*>(data), size), {'\n'});
+  return 0;
+}

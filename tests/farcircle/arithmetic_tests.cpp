@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "far_state.h"
 #include "farcircle.h"
 
 namespace {
@@ -32,16 +33,6 @@ TEST(FarcircleDistanceRule, DifferencesOfExtremeCoordinatesAreExact) {
   // 2^32 - 1 apart: a 32-bit difference would wrap to -1.
   const long double span = 4294967295.0L;
   EXPECT_EQ(distance(-2147483648.0L, 0, 2147483647.0L, 0), sqrtl(static_cast<double>(span * span)));
-}
-
-FarState state_with(const std::vector<std::pair<std::int32_t, std::int32_t>>& points) {
-  FarState st;
-  for (auto [px, py] : points) {
-    st.x.push_back(px);
-    st.y.push_back(py);
-  }
-  st.num = static_cast<std::int32_t>(points.size());
-  return st;
 }
 
 TEST(FarcircleFarPair, PassesOneToFour) {

@@ -10,21 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "far_state.h"
 #include "farcircle.h"
 
 namespace {
 
 using Points = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-FarState state_with(const Points& points) {
-  FarState st;
-  for (auto [px, py] : points) {
-    st.x.push_back(px);
-    st.y.push_back(py);
-  }
-  st.num = static_cast<std::int32_t>(points.size());
-  return st;
-}
 
 // Passes 1 to 7 and the decision, each pass with a root at every point.
 std::string literal_circle_text(FarState& st) {
