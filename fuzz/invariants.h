@@ -5,10 +5,14 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "byte_source.h"
@@ -153,8 +157,10 @@ inline bool beyond_margin(const mpz_class& d2, const mpz_class& r, const mpz_cla
 }
 
 // How many points lie farther from the written centre than the written radius
-// plus 0.0005·(1 + sqrt 2), more than three written decimals can explain.
-inline std::size_t count_outside(const std::vector<ExactPoint>& points, const std::string& circle_text) {
+// plus 0.0005·(1 + sqrt 2), more than three written decimals can explain, plus
+// `allowance` (at least 0): what the method's own rounding may add.
+inline std::size_t count_outside(const std::vector<ExactPoint>& points, const std::string& circle_text,
+                                 double allowance = 0) {
   const std::size_t first = circle_text.find(' ');
   const std::size_t second = circle_text.find(' ', first + 1);
   std::size_t end = circle_text.size();
@@ -167,7 +173,9 @@ inline std::size_t count_outside(const std::vector<ExactPoint>& points, const st
   int grid = std::max({4, cx.scale, cy.scale, r.scale});
   for (const ExactPoint& p : points) grid = std::max({grid, p.x.scale, p.y.scale});
   auto on_grid = [grid](const Decimal& d) -> mpz_class { return d.digits * power_of_ten(grid - d.scale); };
-  const mpz_class gx = on_grid(cx), gy = on_grid(cy), gr = on_grid(r), a = 5 * power_of_ten(grid - 4);
+  mpz_class extra;  // the allowance on the grid, rounded up
+  mpz_set_d(extra.get_mpz_t(), std::ceil(allowance * std::pow(10.0, grid)));
+  const mpz_class gx = on_grid(cx), gy = on_grid(cy), gr = on_grid(r) + extra, a = 5 * power_of_ten(grid - 4);
   const mpz_class r2 = gr * gr;
   std::size_t outside = 0;
   for (const ExactPoint& p : points) {
@@ -176,6 +184,94 @@ inline std::size_t count_outside(const std::vector<ExactPoint>& points, const st
     if ((sgn(gr) < 0 || d2 > r2) && beyond_margin(d2, gr, a)) ++outside;
   }
   return outside;
+}
+
+// --- What the angle method guarantees ----------------------------------------
+//
+// The angle method keeps, for a side A B, the vertex K with the largest rounded
+// cosine. Where the rounded cosines of two vertices are off by at most eta/2
+// each, the true cosine of any vertex j exceeds that of K by at most eta. Then
+// j sees A B under an angle no smaller than t' with cos t' = cos t + eta (t the
+// angle at K), so it lies within the circle through A and B whose inscribed
+// angle is t'. Both circles share the chord c = |A B|; the point of the larger
+// one farthest from the centre of the smaller lies beyond it by
+//   e = (c/2)(cot(t'/2) - cot(t/2)) = R sin t (sin t'/x' - sin t/x)
+//     <= R sin^2 t * eta / (x x')       with x = 1 - cos t, x' = x - eta,
+//     <= 4 R eta / x                    while x >= 2 eta,
+// and x >= sin^2 t / 2 = c^2 / (8 R^2), R the circle's radius. So
+//   e <= 32 R^3 eta / c^2,  valid while c^2 >= 16 eta R^2,
+// with c at least the closest distance between two distinct points. Tiny angles
+// (a short side seen from far away) are where the rounding tells vertices apart
+// worst: with integers near 2^30 (R about 5e8, c of a few units) the bound
+// exceeds the radius itself, and the six-point set of the program regressions
+// leaves a point 5.0 outside.
+// The centre is then constructed from the two bisectors: each is off by a few
+// units of rounding of the coordinates' magnitude M and of R, and crossing them
+// at the triangle's smallest angle (sin >= c / (2R)) multiplies that by up to
+// 2R/c; (M + R)(R/c) 2^-55 allows about forty times that. A hull that can
+// leave points out adds how far out, relative to the radius. Returns the
+// allowance for the written circle, or infinity where the bound says nothing
+// useful (not below the radius).
+struct AngleMethodRounding {
+  double eta;                // twice the largest error of one rounded cosine
+  double hull_error_per_radius;  // how far outside its hull a point may lie, over the radius
+};
+
+inline double angle_method_allowance(const std::vector<ExactPoint>& points, const std::string& circle_text,
+                                     AngleMethodRounding rounding) {
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  auto value = [](const Decimal& d) { return d.digits.get_d() / std::pow(10.0, d.scale); };
+  const std::size_t radius_start = circle_text.rfind(' ');
+  Decimal written;
+  std::string radius_text = circle_text.substr(radius_start + 1);
+  while (!radius_text.empty() && (radius_text.back() == '\r' || radius_text.back() == '\n')) radius_text.pop_back();
+  if (radius_start == std::string::npos || !parse_decimal(radius_text, written)) return infinity;
+  const double radius = value(written) * (1 + 0x1p-40) + 0.001;
+  double magnitude = 0, closest = infinity;
+  std::vector<std::pair<double, double>> xy;
+  for (const ExactPoint& p : points) {
+    xy.emplace_back(value(p.x), value(p.y));
+    magnitude = std::max({magnitude, std::fabs(xy.back().first), std::fabs(xy.back().second)});
+  }
+  for (std::size_t i = 0; i < xy.size(); ++i)
+    for (std::size_t j = i + 1; j < xy.size(); ++j) {
+      const double d = std::hypot(xy[i].first - xy[j].first, xy[i].second - xy[j].second);
+      if (d > 0) closest = std::min(closest, d * (1 - 0x1p-40));
+    }
+  if (closest == infinity) return 0;  // one distinct point: nothing to choose between
+  if (closest * closest < 16 * rounding.eta * radius * radius) return infinity;
+  const double ties = 32 * radius * radius * radius * rounding.eta / (closest * closest);
+  const double construction = (magnitude + radius) * (radius / closest) * 0x1p-55;
+  const double allowance = ties + construction + rounding.hull_error_per_radius * radius;
+  return allowance < radius ? allowance : infinity;
+}
+
+// program: with coordinates below 2^30 in magnitude every squared distance
+// (below 2^63) and every numerator (p2 + p3) - p1 of the law of cosines (below
+// 2^64) is an integer that 80 bits hold exactly; a cosine then takes four
+// roundings (two roots, a product, a quotient), each within 2^-64 relative, so
+// it is off by less than 2^-61.9, and eta = 2^-60 covers two of them. Its sign
+// is exact, so the diameter and obtuse-angle tests decide as exact arithmetic
+// would; the hull is exact. Beyond 2^30 the squares round: no bound is claimed.
+inline constexpr AngleMethodRounding program_rounding{0x1p-60, 0};
+
+// wrapcircle: real coordinates round in every difference and square, so a
+// cosine of a vertex far from the side, where the ties are, takes about 13
+// roundings of 2^-64; eta = 2^-57 allows four times that. Its gift wrap compares
+// rounded cosines of directions too, which tell nearly horizontal directions
+// apart to about 2^-31 radians only: a point can lie outside the hull by about
+// 2^-28 of the hull's width (2R), and 2^-25 of R allows four times that. Where
+// such cosines tie at exactly 1 the step takes the last point in file order,
+// and a point can lie far outside: no bound holds there.
+inline constexpr AngleMethodRounding wrapcircle_rounding{0x1p-57, 0x1p-25};
+
+// The circle holds every point up to the decimals and the method's allowance.
+inline std::string check_enclosure(const std::vector<ExactPoint>& points, const std::string& circle_text,
+                                   AngleMethodRounding rounding) {
+  const double allowance = angle_method_allowance(points, circle_text, rounding);
+  if (allowance == std::numeric_limits<double>::infinity() || count_outside(points, circle_text, allowance) == 0)
+    return "";
+  return "a point outside the circle " + circle_text + " beyond the allowance " + std::to_string(allowance);
 }
 
 // A point file in its plainest form: the count on a line, then "x y" per line,
@@ -189,7 +285,7 @@ inline bool parse_plain_point_file(std::string_view bytes, bool reals, std::vect
     if (end == std::string_view::npos) return false;
     const std::string_view token = bytes.substr(i, end - i);
     if (!reals && token.find('.') != std::string_view::npos) return false;
-    if (token.size() > 12 || !parse_decimal(token, out)) return false;
+    if (token.size() > 20 || !parse_decimal(token, out)) return false;
     i = end + 1;
     return true;
   };

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets into build-fuzz/ (clang 14, ASan + UBSan) and
-# runs each for SECONDS (default 60) on its program's corpus and regression
-# fixtures, several at once; prints each target's execution count. Exits
+# Builds the libFuzzer targets into build-fuzz/ (clang 14, ASan + UBSan); each
+# target replays its regression fixtures, then fuzzes on its program's corpus,
+# several targets at once; prints each target's execution count. Exits
 # non-zero when a target finds an input that breaks it: the input is kept in
-# build-fuzz/findings/ (add it to fuzz/regressions/PROGRAM/ once understood).
+# build-fuzz/findings/ (add it to fuzz/regressions/PROGRAM/, with a line in
+# fuzz/regressions/README.md, once understood).
 #
-# usage: scripts/fuzz.sh [SECONDS] [WORKERS_PER_TARGET]
+# usage: scripts/fuzz.sh [SECONDS] [WORKERS_PER_TARGET]   explore for SECONDS (default 60)
+#        scripts/fuzz.sh --runs N                        N mutations with a fixed seed, from
+#                                                        the committed corpus alone: the same
+#                                                        runs, and so the same verdict, every time
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-60}
-workers=${2:-1}
+if [ "${1:-}" = --runs ]; then
+  runs=${2:?--runs needs a count}
+  limit=(-runs="$runs" -seed=1)
+  workers=1
+else
+  limit=(-max_total_time="${1:-60}")
+  workers=${2:-1}
+fi
 build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -DFUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
@@ -29,13 +39,16 @@ run_target() {
   program=${program%_*}
   local options=(-dict="$root/fuzz/dict/$program.dict" -max_len=16384 -timeout=10 -rss_limit_mb=2048
                  -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
+  # What exploration finds is kept for the next exploration; a counted run
+  # starts from the committed corpus alone.
   local scratch="$build/corpus/$target"
+  [ -n "${runs:-}" ] && rm -rf "$scratch"
   mkdir -p "$scratch" "$root/fuzz/regressions/$program"
   local log="$build/logs/$target.$worker.log"
   if [ "$worker" = 0 ] && [ -n "$(ls -A "$root/fuzz/regressions/$program")" ]; then
     "$build/fuzz/$target" "${options[@]}" "$root/fuzz/regressions/$program"/* >"$log.replay" 2>&1 || return 1
   fi
-  "$build/fuzz/$target" "${options[@]}" -max_total_time="$seconds" \
+  "$build/fuzz/$target" "${options[@]}" "${limit[@]}" \
     "$scratch" "$root/fuzz/corpus/$program" "$root/fuzz/regressions/$program" >"$log" 2>&1
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test; then the whole suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer (build-san/), then each fuzz target for a
-# bounded time on its corpus and regression fixtures (build-fuzz/). Exits
-# non-zero when anything fails. FUZZ_SECONDS sets the time per fuzz target.
+# and UndefinedBehaviorSanitizer (build-san/), then each fuzz target on its
+# corpus and regression fixtures and a fixed number of mutations with a fixed
+# seed (build-fuzz/), so that the same commit gets the same verdict every time.
+# Exits non-zero when anything fails. FUZZ_RUNS sets the mutations per target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
@@ -14,4 +15,4 @@ cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLA
 cmake --build "$root/build-san" -j "$(nproc)" >/dev/null
 ctest --test-dir "$root/build-san" --output-on-failure -j "$(nproc)"
 
-"$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-20}"
+"$root/scripts/fuzz.sh" --runs "${FUZZ_RUNS:-20000}"

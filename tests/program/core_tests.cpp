@@ -76,6 +76,11 @@ TEST(ProgramCore, Circles) {
       {"two distinct points", Lines({"2", "5 7", "-1 -1"}), "2.000 3.000 5.000", ""},
       {"collinear", Lines({"4", "2 2", "0 0", "6 6", "4 4"}), "3.000 3.000 4.243", ""},
       {"coincident", Lines({"3", "5 5", "5 5", "5 5"}), "5.000 5.000 0.000", ""},
+      // The rounded cosines of the near points, seen from the short far side, tie: the lowest index
+      // wins and (5, 0) lies 5.0 outside. These are the method's bytes.
+      {"short side seen from 2^30 away", Lines({"6", "-1073741823 56", "-1073741823 5", "5 0", "2 2", "0 26",
+                                                "-1073741823 5"}),
+       "-536870911.500 30.500 536870911.500", ""},
       {"extreme coordinates", Lines({"2", "-2147483648 -2147483648", "2147483647 2147483647"}),
        "-0.500 -0.500 3037000499.269", ""},
       {"signs and leading zeros", Lines({"+2", "-0 +007", "+3 -0004"}), "1.500 1.500 5.701", ""},

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "edge_sets.h"
 #include "invariants.h"
 
 namespace stress {
@@ -133,6 +134,20 @@ inline std::vector<NamedSet> integer_large_circle() {
   std::vector<NamedSet> sets;
   for (auto& order : orders(on_circle(49999, 3000, 0))) sets.push_back({"radius 49999", order});
   return sets;
+}
+
+// Point files aimed at the edge of the angle method's rounding (clusters, a
+// short side seen from far away), from bytes drawn with a fixed seed.
+inline std::vector<std::string> edge_point_files(const edge_sets::Shape& shape, int count) {
+  std::mt19937 random(11);
+  std::vector<std::string> files;
+  while (static_cast<int>(files.size()) < count) {
+    std::vector<std::uint8_t> bytes(3 + 3 * (1 + random() % 12));
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    std::string file = edge_sets::point_file(bytes.data(), bytes.size(), shape);
+    if (!file.empty()) files.push_back(std::move(file));
+  }
+  return files;
 }
 
 }  // namespace stress

@@ -16,4 +16,11 @@ TEST(ProgramStress, NearlyCollinear) { expect_enclosing(stress::integer_nearly_c
 TEST(ProgramStress, ThousandsOfNearlyIdenticalPoints) { expect_enclosing(stress::integer_nearly_identical()); }
 TEST(ProgramStress, IntegersOnALargeCircle) { expect_enclosing(stress::integer_large_circle()); }
 
+// Where a short side is seen from far away the rounded cosines tie and the
+// circle can leave points outside, but never beyond what that rounding allows.
+TEST(ProgramStress, EdgeOfTheRoundingWithinItsAllowance) {
+  stress::expect_within_allowance(core, stress::edge_point_files({4, 29, (1 << 29) - 1, 0}, 3000), false,
+                                  invariants::program_rounding);
+}
+
 }  // namespace

@@ -35,4 +35,15 @@ void expect_circles(Core core, const std::vector<NamedSet>& sets, bool trimmed, 
   }
 }
 
+// Every edge file gives a circle that holds its points within the method's stated allowance.
+template <typename Core>
+void expect_within_allowance(Core core, const std::vector<std::string>& files, bool reals,
+                             invariants::AngleMethodRounding rounding) {
+  for (const std::string& file : files) {
+    std::vector<invariants::ExactPoint> points;
+    ASSERT_TRUE(invariants::parse_plain_point_file(file, reals, points)) << file;
+    EXPECT_EQ(invariants::check_enclosure(points, run_core(core, file), rounding), "") << file;
+  }
+}
+
 }  // namespace stress

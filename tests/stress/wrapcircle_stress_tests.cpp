@@ -71,4 +71,9 @@ TEST(WrapcircleStress, NearlyHorizontalRows) {
   }
 }
 
+TEST(WrapcircleStress, EdgeOfTheRoundingWithinItsAllowance) {
+  stress::expect_within_allowance(core, stress::edge_point_files({-10, 16, 49999, 6}, 2000), true,
+                                  invariants::wrapcircle_rounding);
+}
+
 }  // namespace
