@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "runner.h"
 
@@ -23,8 +26,10 @@ inline std::string slurp(const fs::path& path) {
   return text.str();
 }
 
+// Readable by "nobody" too, whatever the umask.
 inline void spill(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 // Every name in the directory with the contents of its regular files ("<dir>" for others).
@@ -35,11 +40,29 @@ inline std::map<std::string, std::string> listing(const fs::path& dir) {
   return names;
 }
 
-// A fresh directory that "nobody" can enter and read.
+// Whether every directory on the way to `dir` lets others search it, so that
+// "nobody" can reach what lies inside.
+inline bool others_can_reach(const fs::path& dir) {
+  for (fs::path p = fs::absolute(dir);; p = p.parent_path()) {
+    struct stat status;
+    if (stat(p.c_str(), &status) != 0 || !(status.st_mode & S_IXOTH)) return false;
+    if (p == p.root_path()) return true;
+  }
+}
+
+// Where scratch directories for "nobody" can go: the temporary directory, or a
+// system one when that lies in a private place (TMPDIR under a 0700 home).
+inline std::optional<fs::path> place_nobody_can_reach() {
+  for (const fs::path& candidate : {fs::temp_directory_path(), fs::path("/tmp"), fs::path("/var/tmp"), fs::path("/dev/shm")})
+    if (others_can_reach(candidate)) return candidate;
+  return std::nullopt;
+}
+
+// A fresh directory that "nobody" can enter and read, if its parent lets it.
 struct ScratchDir {
   fs::path path;
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "circle-fault-XXXXXX").string();
+  explicit ScratchDir(const fs::path& parent = fs::temp_directory_path()) {
+    std::string pattern = (parent / "circle-fault-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
     path = pattern;
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

@@ -80,11 +80,28 @@ TEST(OutputFaults, CircleFileNameIsADirectory) {
 }
 
 TEST(OutputFaults, ReadOnlyDirectory) {
-  if (geteuid() == 0 && !getpwnam("nobody")) GTEST_SKIP() << "running as root and there is no user nobody to drop to";
+  // Root writes anywhere, so as root the program runs as "nobody", from a copy
+  // in a place that "nobody" can reach (the build tree may lie in a private one).
+  const bool as_nobody = geteuid() == 0;
+  std::optional<std::filesystem::path> place = std::filesystem::temp_directory_path();
+  if (as_nobody) {
+    if (!getpwnam("nobody")) GTEST_SKIP() << "running as root and there is no user nobody to drop to";
+    place = faults::place_nobody_can_reach();
+    if (!place) GTEST_SKIP() << "running as root and no temporary directory that nobody can reach";
+  }
+  const ScratchDir binaries(*place);
   for (const Program& p : programs()) {
+    std::string binary = p.binary;
+    if (as_nobody) {
+      binary = binaries.path / p.name;
+      std::filesystem::copy_file(p.binary, binary);
+      std::filesystem::permissions(binary, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);  // whatever the umask
+    }
     for (const bool with_old_file : {false, true}) {
       SCOPED_TRACE(std::string(p.name) + (with_old_file ? ", read-only old circle file" : ", no circle file"));
-      ScratchDir dir;
+      ScratchDir dir(*place);
       faults::spill(dir.path / p.point_file, points);
       if (with_old_file) {
         faults::spill(dir.path / p.circle_file, old_circle);
@@ -97,8 +114,8 @@ TEST(OutputFaults, ReadOnlyDirectory) {
                                                  std::filesystem::perms::others_read |
                                                  std::filesystem::perms::others_exec);
       RunSetup how;
-      how.as_nobody = geteuid() == 0;  // root writes anywhere
-      expect_message(p, faults::run_fault(p.binary, dir.path, how), 1, p.cannot_create_denied);
+      how.as_nobody = as_nobody;
+      expect_message(p, faults::run_fault(binary, dir.path, how), 1, p.cannot_create_denied);
       if (with_old_file) expect_only(p, dir, {{p.circle_file, old_circle}});
       else expect_only(p, dir, {});
     }
