@@ -4,6 +4,8 @@
 
 #include "farcircle.h"
 
+namespace farcircle {
+
 // The circle through P1 = (xmax, ymax), P2 = (xmax1, ymax1), P3 = (xmax2, ymax2).
 void three_point_circle(FarState& st) {
   const long double x1 = st.xmax, y1 = st.ymax, x2 = st.xmax1, y2 = st.ymax1, x3 = st.xmax2, y3 = st.ymax2;
@@ -63,3 +65,5 @@ std::string decide_circle(FarState& st) {
   three_point_circle(st);
   return number_text(st.xsr) + " " + number_text(st.ysr) + " " + number_text(st.R);
 }
+
+}  // namespace farcircle

@@ -5,6 +5,8 @@
 
 #include "farcircle.h"
 
+namespace farcircle {
+
 common::RunOutcome run_farcircle(common::ByteSource& input) {
   try {
     FarState st;
@@ -19,3 +21,5 @@ common::RunOutcome run_farcircle(common::ByteSource& input) {
     return {"", file_error(point_file_name, 0, "not enough memory for the points")};
   }
 }
+
+}  // namespace farcircle

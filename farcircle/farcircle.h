@@ -13,6 +13,8 @@
 #include "quote.h"
 #include "run_error.h"
 
+namespace farcircle {
+
 static_assert(std::numeric_limits<long double>::digits == 64,
               "farcircle computes in the x87 80-bit extended format");
 
@@ -91,3 +93,5 @@ std::string number_text(long double value);
 
 // core.cpp: one run from the point file's bytes to the circle file's text or an error.
 common::RunOutcome run_farcircle(common::ByteSource& input);
+
+}  // namespace farcircle

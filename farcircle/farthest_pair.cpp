@@ -18,6 +18,8 @@
 #include "farcircle.h"
 #include "self_check.h"
 
+namespace farcircle {
+
 // The distance rule before its root: each difference goes through a double,
 // the squares and their sum are formed in 80 bits, the sum is rounded to a double.
 double rounded_square_sum(long double px, long double py, long double qx, long double qy) {
@@ -116,3 +118,5 @@ void find_far_pair(FarState& st) {
   st.xsr = (st.xmax + st.xmax1) / 2;
   st.ysr = (st.ymax + st.ymax1) / 2;
 }
+
+}  // namespace farcircle

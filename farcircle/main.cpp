@@ -9,6 +9,8 @@
 #include "circle_file.h"
 #include "farcircle.h"
 
+using namespace farcircle;
+
 namespace {
 
 int fail(const char* file, const char* doing, int error) {

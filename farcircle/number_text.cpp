@@ -6,6 +6,8 @@
 #include "exact_decimal.h"
 #include "farcircle.h"
 
+namespace farcircle {
+
 std::string number_text(long double value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
@@ -32,3 +34,5 @@ std::string number_text(long double value) {
   if (!decimals.empty()) text += "." + decimals;
   return sign + text;
 }
+
+}  // namespace farcircle

@@ -9,6 +9,8 @@
 
 #include "farcircle.h"
 
+namespace farcircle {
+
 namespace {
 
 constexpr std::array<bool, 256> blank_bytes = [] {
@@ -214,3 +216,5 @@ void read_points(FarState& st, common::ByteSource& input) {
     st.y.push_back(yi);
   }
 }
+
+}  // namespace farcircle

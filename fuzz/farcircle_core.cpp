@@ -3,6 +3,8 @@
 #include "core_target.h"
 #include "farcircle.h"
 
+using namespace farcircle;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const CoreRules rules{point_file_name, true, "", {'\n'}, "not enough memory"};
   check_core_run([](common::ByteSource& input) { return run_farcircle(input); },

@@ -3,6 +3,8 @@
 #include "program.h"
 #include "reader_target.h"
 
+using namespace program;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto read = [](common::ByteSource& source, std::vector<long double>& values) {
     PointReader In(source);

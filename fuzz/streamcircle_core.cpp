@@ -3,6 +3,8 @@
 #include "core_target.h"
 #include "streamcircle.h"
 
+using namespace streamcircle;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const CoreRules rules{point_file_name, false, "", {'\n'}, "\nabnormal program termination"};
   check_core_run([](common::ByteSource& input) { return run_streamcircle(input); },

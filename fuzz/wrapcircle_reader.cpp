@@ -3,6 +3,8 @@
 #include "reader_target.h"
 #include "wrapcircle.h"
 
+using namespace wrapcircle;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto read = [](common::ByteSource& source, std::vector<long double>& values) {
     WrapState st;

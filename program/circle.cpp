@@ -9,6 +9,8 @@
 
 #include "program.h"
 
+namespace program {
+
 namespace {
 
 struct RealPoint {
@@ -218,3 +220,5 @@ common::RunOutcome run_program(common::ByteSource& input) {
     return {{}, FileError(PointFileName, "not enough memory for the points")};
   }
 }
+
+}  // namespace program

@@ -11,6 +11,8 @@
 
 #include "program.h"
 
+namespace program {
+
 namespace {
 
 struct Edge {
@@ -90,3 +92,5 @@ void DropInteriorPoints(ProgramState& S) {
   S.Count = kept;
   S.Points.resize(static_cast<std::size_t>(kept) + 1);
 }
+
+}  // namespace program

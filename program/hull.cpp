@@ -6,6 +6,8 @@
 #include "self_check.h"
 #include "program.h"
 
+namespace program {
+
 // The three-term form of twice the signed area, rewritten with two products:
 // the same exact value.
 __int128 Cross(const ProgramState& S, std::int32_t a, std::int32_t b, std::int32_t c) {
@@ -95,3 +97,5 @@ void ConvertHull(ProgramState& S) {
     S.HullPoints[k] = HullPointRec{p.x, p.y};
   }
 }
+
+}  // namespace program

@@ -2,6 +2,8 @@
 // operation is one rounded step in the order written; the results depend on it.
 #include "program.h"
 
+namespace program {
+
 void MakeLine(LineRec& L, long double x1, long double y1, long double x2, long double y2) {
   const long double dx = x2 - x1;
   const long double dy = y2 - y1;
@@ -77,3 +79,5 @@ void Intersect(const LineRec& P1, const LineRec& P2, long double& X, long double
     X = (Y - b1) / k1;  // from the Y just stored
   }
 }
+
+}  // namespace program

@@ -8,6 +8,8 @@
 #include "circle_file.h"
 #include "program.h"
 
+using namespace program;
+
 namespace {
 
 int Fail(const common::RunError& error) {

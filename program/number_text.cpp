@@ -5,6 +5,8 @@
 #include "exact_decimal.h"
 #include "program.h"
 
+namespace program {
+
 std::string FormatReal(long double value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
@@ -25,3 +27,5 @@ std::string FormatReal(long double value) {
   if (exact.negative && value != 0) text.insert(0, "-");
   return text;
 }
+
+}  // namespace program

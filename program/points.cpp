@@ -5,6 +5,8 @@
 
 #include "program.h"
 
+namespace program {
+
 namespace {
 // Without the file's size: enough for ordinary files without trusting a huge announced count.
 constexpr std::int64_t InitialRoom = 1 << 16;
@@ -93,3 +95,5 @@ void RadixSortPoints(ProgramState& S, std::int32_t l, std::int32_t r) {
   }
   if (from != S.Points.data() + l) std::copy(from, from + n, S.Points.data() + l);
 }
+
+}  // namespace program

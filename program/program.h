@@ -11,6 +11,8 @@
 #include "byte_source.h"
 #include "run_error.h"
 
+namespace program {
+
 static_assert(std::numeric_limits<long double>::digits == 64,
               "program computes in the x87 80-bit extended format");
 
@@ -148,3 +150,5 @@ std::string WriteCircle(long double x, long double y, long double r);
 
 // number_text.cpp: three decimals rounded from the exact value, halves away from zero.
 std::string FormatReal(long double value);
+
+}  // namespace program

@@ -6,6 +6,8 @@
 #include "quote.h"
 #include "program.h"
 
+namespace program {
+
 namespace {
 
 // Every byte up to the space is white space, NUL and control bytes included.
@@ -133,3 +135,5 @@ bool PointReader::ReadPointLine(std::int32_t& x, std::int32_t& y) {
   SawLoneLF = SawLoneLF || loneLF;
   return true;
 }
+
+}  // namespace program

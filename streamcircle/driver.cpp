@@ -6,6 +6,8 @@
 
 #include "streamcircle.h"
 
+namespace streamcircle {
+
 namespace {
 
 void read_point(PointReader& reader, StreamState& st, std::int32_t& x, std::int32_t& y) {
@@ -110,3 +112,5 @@ common::RunOutcome run_streamcircle(common::ByteSource& input) {
     return {"", error};
   }
 }
+
+}  // namespace streamcircle

@@ -5,6 +5,8 @@
 #include "self_check.h"
 #include "streamcircle.h"
 
+namespace streamcircle {
+
 std::int32_t next_index(const StreamState& st, std::int32_t i) { return i + 1 < st.hull_size ? i + 1 : 0; }
 
 namespace {
@@ -291,3 +293,5 @@ std::int32_t insert_hull_point_fast(StreamState& st, std::int32_t x, std::int32_
   if (position >= 0 && take_extremes(st.inner, x, y)) join_extremes(st.inner);
   return position;
 }
+
+}  // namespace streamcircle

@@ -8,6 +8,8 @@
 #include "circle_file.h"
 #include "streamcircle.h"
 
+using namespace streamcircle;
+
 namespace {
 
 const char program_name[] = "streamcircle";

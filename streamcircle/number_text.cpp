@@ -5,6 +5,8 @@
 #include "exact_decimal.h"
 #include "streamcircle.h"
 
+namespace streamcircle {
+
 namespace {
 
 // Adds one to a string of decimal digits, growing it by a digit when it was all nines.
@@ -54,3 +56,5 @@ std::string number_text(double value) {
   thousandths.insert(thousandths.size() - 3, ".");
   return exact.negative ? "-" + thousandths : thousandths;
 }
+
+}  // namespace streamcircle

@@ -3,6 +3,8 @@
 #include "quote.h"
 #include "streamcircle.h"
 
+namespace streamcircle {
+
 namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
@@ -103,3 +105,5 @@ bool PointReader::read_integer_slowly(std::int32_t& value) {
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
   return true;
 }
+
+}  // namespace streamcircle

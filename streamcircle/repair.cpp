@@ -3,6 +3,8 @@
 // vertices lie outside that one.
 #include "streamcircle.h"
 
+namespace streamcircle {
+
 namespace {
 
 // Exact integer difference or sum of two coordinates, as a double.
@@ -182,3 +184,5 @@ void repair(StreamState& st, std::int32_t k) {
 
 void repair_circle(StreamState& st, std::int32_t k) { repair<false>(st, k); }
 void repair_circle_fast(StreamState& st, std::int32_t k) { repair<true>(st, k); }
+
+}  // namespace streamcircle

@@ -12,6 +12,8 @@
 #include "byte_source.h"
 #include "run_error.h"
 
+namespace streamcircle {
+
 static_assert(std::numeric_limits<double>::digits == 53, "results depend on IEEE doubles");
 static_assert(FLT_EVAL_METHOD == 0, "every double operation must round to double");
 
@@ -98,3 +100,5 @@ class PointReader {
 
 // The whole run: the circle file's text, or the error that ended it.
 common::RunOutcome run_streamcircle(common::ByteSource& input);
+
+}  // namespace streamcircle

@@ -6,6 +6,8 @@
 
 #include "wrapcircle.h"
 
+namespace wrapcircle {
+
 namespace {
 
 long double squared_distance(const ExtPoint& a, const ExtPoint& b) {
@@ -246,3 +248,5 @@ common::RunOutcome run_wrapcircle(common::ByteSource& input) {
   }
   return outcome;
 }
+
+}  // namespace wrapcircle

@@ -3,6 +3,8 @@
 
 #include "wrapcircle.h"
 
+namespace wrapcircle {
+
 common::RunError failure(const char* file, std::int64_t line, const std::string& what, const std::string& text) {
   common::RunError error;
   error.file = file;
@@ -78,3 +80,5 @@ void check_arithmetic() {
   if (raised & FE_DIVBYZERO) throw run_time_error(200, "Floating point division by zero.");
   throw run_time_error(207, "Invalid floating point operation.");
 }
+
+}  // namespace wrapcircle

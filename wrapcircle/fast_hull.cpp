@@ -44,6 +44,8 @@
 
 #include "wrapcircle.h"
 
+namespace wrapcircle {
+
 namespace {
 
 struct Undecidable {};  // the sector search did not settle
@@ -545,3 +547,5 @@ bool wrap_hull_fast(WrapState& st) {
   std::feclearexcept(FE_ALL_EXCEPT);
   return true;
 }
+
+}  // namespace wrapcircle

@@ -5,6 +5,8 @@
 #include "self_check.h"
 #include "wrapcircle.h"
 
+namespace wrapcircle {
+
 namespace {
 
 struct StepBudgetSpent {};  // the walk took more steps than it was given
@@ -163,3 +165,5 @@ bool hull_holds_every_point(const WrapState& st) {
   }
   return true;
 }
+
+}  // namespace wrapcircle

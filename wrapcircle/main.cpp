@@ -6,6 +6,8 @@
 #include "circle_file.h"
 #include "wrapcircle.h"
 
+using namespace wrapcircle;
+
 namespace {
 
 int fail(const common::RunError& error) {

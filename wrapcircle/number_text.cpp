@@ -4,6 +4,8 @@
 #include "exact_decimal.h"
 #include "wrapcircle.h"
 
+namespace wrapcircle {
+
 namespace {
 
 constexpr std::uint64_t integer_power_of_ten(int k) {
@@ -68,3 +70,5 @@ std::string number_text(long double value) {
   const std::string text = a < power_of_ten(14) ? small_magnitude_text(a) : large_magnitude_text(a);
   return std::signbit(value) ? "-" + text : text;
 }
+
+}  // namespace wrapcircle

@@ -4,6 +4,8 @@
 
 #include "wrapcircle.h"
 
+namespace wrapcircle {
+
 namespace {
 
 constexpr int end_of_file = -1;
@@ -284,3 +286,5 @@ void read_points(WrapState& st, common::ByteSource& input) {
     if (p.y == st.highest.y && p.x > st.highest.x) st.highest = p, st.highest_index = i;
   }
 }
+
+}  // namespace wrapcircle

@@ -11,6 +11,8 @@
 #include "byte_source.h"
 #include "run_error.h"
 
+namespace wrapcircle {
+
 static_assert(std::numeric_limits<long double>::digits == 64,
               "wrapcircle computes in the x87 80-bit extended format");
 
@@ -167,3 +169,5 @@ std::string write_circle(const WrapState& st);  // the circle file's text; main 
 
 // number_text.cpp: three decimals, halves away from zero, "-" on the sign bit.
 std::string number_text(long double value);
+
+}  // namespace wrapcircle

@@ -7,6 +7,8 @@
 #include "inputs.h"
 #include "whole_runs.h"
 
+using namespace farcircle;
+
 namespace {
 
 // The points of one shape, read once and kept for every pass benchmark.

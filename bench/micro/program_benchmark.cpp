@@ -7,6 +7,8 @@
 #include "program.h"
 #include "whole_runs.h"
 
+using namespace program;
+
 namespace {
 
 // The state of one shape after a step of the run, made once and copied for each iteration.

@@ -10,6 +10,8 @@
 #include "streamcircle.h"
 #include "whole_runs.h"
 
+using namespace streamcircle;
+
 namespace {
 
 struct Points {

@@ -8,6 +8,8 @@
 #include "whole_runs.h"
 #include "wrapcircle.h"
 
+using namespace wrapcircle;
+
 namespace {
 
 void register_routines(const std::string& shape, long long points) {

@@ -5,6 +5,8 @@
 #include "far_state.h"
 #include "farcircle.h"
 
+using namespace farcircle;
+
 namespace {
 
 // The sum of the squares is rounded to a double before the root: for an integer

@@ -6,6 +6,8 @@
 
 #include "farcircle.h"
 
+using namespace farcircle;
+
 namespace {
 
 const std::size_t pieces[] = {SIZE_MAX, 1, 2, 5};  // small pieces put block boundaries inside tokens

@@ -7,6 +7,8 @@
 
 #include "farcircle.h"
 
+using namespace farcircle;
+
 inline FarState state_with(const std::vector<std::pair<std::int32_t, std::int32_t>>& points) {
   FarState st;
   for (auto [px, py] : points) {

@@ -6,6 +6,8 @@
 
 #include "farcircle.h"
 
+using namespace farcircle;
+
 namespace {
 
 TEST(FarcircleNumberText, Table) {

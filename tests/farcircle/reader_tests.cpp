@@ -5,6 +5,8 @@
 
 #include "farcircle.h"
 
+using namespace farcircle;
+
 namespace {
 
 using Tokens = std::vector<std::string>;

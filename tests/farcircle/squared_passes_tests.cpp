@@ -13,6 +13,8 @@
 #include "far_state.h"
 #include "farcircle.h"
 
+using namespace farcircle;
+
 namespace {
 
 using Points = std::vector<std::pair<std::int32_t, std::int32_t>>;

@@ -9,6 +9,8 @@
 
 #include "program.h"
 
+using namespace program;
+
 namespace {
 
 struct Case {

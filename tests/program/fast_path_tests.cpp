@@ -9,6 +9,8 @@
 
 #include "program.h"
 
+using namespace program;
+
 namespace {
 
 // ReadPoints without the line-at-a-time shortcut.

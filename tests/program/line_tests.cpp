@@ -4,6 +4,8 @@
 
 #include "program.h"
 
+using namespace program;
+
 namespace {
 
 LineRec Through(long double x1, long double y1, long double x2, long double y2) {

@@ -6,6 +6,8 @@
 
 #include "program.h"
 
+using namespace program;
+
 namespace {
 
 // Independent reference: glibc's expansion is exact far beyond the fourth decimal,

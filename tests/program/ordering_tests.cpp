@@ -2,6 +2,8 @@
 
 #include "program.h"
 
+using namespace program;
+
 namespace {
 
 using Pairs = std::vector<std::pair<std::int64_t, std::int64_t>>;

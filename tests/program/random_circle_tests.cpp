@@ -10,6 +10,8 @@
 #include "program.h"
 #include "smallest_circle.h"
 
+using namespace program;
+
 namespace {
 
 using P = PlanePoint;

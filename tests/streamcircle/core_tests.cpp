@@ -11,6 +11,8 @@
 
 #include "streamcircle.h"
 
+using namespace streamcircle;
+
 namespace {
 
 // A literal's bytes, NULs included.

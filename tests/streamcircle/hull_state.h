@@ -6,6 +6,8 @@
 
 #include "streamcircle.h"
 
+using namespace streamcircle;
+
 using Points = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 // Room for the hull to grow while a test inserts points.

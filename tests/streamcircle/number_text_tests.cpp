@@ -7,6 +7,8 @@
 
 #include "streamcircle.h"
 
+using namespace streamcircle;
+
 namespace {
 
 // Reference: glibc's exact "%.16e" gives the 17 significant digits; the

@@ -3,6 +3,8 @@
 #include "farcircle.h"
 #include "stress_check.h"
 
+using namespace farcircle;
+
 namespace {
 
 common::RunOutcome core(common::ByteSource& input) { return run_farcircle(input); }

@@ -3,6 +3,8 @@
 #include "program.h"
 #include "stress_check.h"
 
+using namespace program;
+
 namespace {
 
 common::RunOutcome core(common::ByteSource& input) { return run_program(input); }

@@ -3,6 +3,8 @@
 #include "streamcircle.h"
 #include "stress_check.h"
 
+using namespace streamcircle;
+
 namespace {
 
 common::RunOutcome core(common::ByteSource& input) { return run_streamcircle(input); }

@@ -5,6 +5,8 @@
 #include "stress_check.h"
 #include "wrapcircle.h"
 
+using namespace wrapcircle;
+
 namespace {
 
 common::RunOutcome core(common::ByteSource& input) { return run_wrapcircle(input); }

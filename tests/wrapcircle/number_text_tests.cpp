@@ -7,6 +7,8 @@
 
 #include "wrapcircle.h"
 
+using namespace wrapcircle;
+
 namespace {
 
 TEST(WrapcircleNumberText, Table) {

@@ -10,6 +10,8 @@
 
 #include "wrapcircle.h"
 
+using namespace wrapcircle;
+
 // The state after reading the given point file; a failure is thrown as the
 // common::RunError it would end the run with.
 inline WrapState load_points(const std::string& bytes) {
