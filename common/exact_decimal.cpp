@@ -80,4 +80,17 @@ ExactDecimal exact_decimal(long double value) {
   return result;
 }
 
+void increment_digits(std::string& digits) {
+  std::size_t i = digits.size();
+  while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+  if (i == 0) digits.insert(0, "1");
+  else ++digits[i - 1];
+}
+
+std::string thousandths_digits(const ExactDecimal& exact) {
+  std::string digits = exact.integer + (exact.fraction + "000").substr(0, 3);
+  if (exact.fraction.size() > 3 && exact.fraction[3] >= '5') increment_digits(digits);
+  return digits;
+}
+
 }  // namespace common

@@ -16,4 +16,12 @@ struct ExactDecimal {
 // For finite values. A double converts to long double exactly, so it goes through here too.
 ExactDecimal exact_decimal(long double value);
 
+// Adds one to a string of decimal digits; all nines grow by a digit ("999" gives "1000").
+void increment_digits(std::string& digits);
+
+// The integer digits and the first three decimals of the magnitude as one digit
+// string, rounded at the third decimal: the fourth decides, an exact half going
+// up. Each program adds its own point, sign and trimming.
+std::string thousandths_digits(const ExactDecimal& exact);
+
 }  // namespace common

@@ -14,20 +14,10 @@ std::string number_text(long double value) {
   if (value == 0) return "0";
 
   const common::ExactDecimal exact = common::exact_decimal(value);
-  std::string fraction = exact.fraction;
-  if (fraction.size() < 4) fraction.resize(4, '0');
   const std::string sign = exact.negative ? "-" : "";
-  if (exact.integer == "0" && fraction.compare(0, 3, "000") == 0) return sign + "0";  // not rounded up
+  if (exact.integer == "0" && (exact.fraction + "000").compare(0, 3, "000") == 0) return sign + "0";  // not rounded up
 
-  // Thousandths; the fourth decimal decides, an exact half going up in magnitude.
-  std::string digits = exact.integer + fraction.substr(0, 3);
-  if (fraction[3] >= '5') {
-    std::size_t k = digits.size();
-    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
-    if (k == 0) digits.insert(0, "1");
-    else ++digits[k - 1];
-  }
-
+  const std::string digits = common::thousandths_digits(exact);
   std::string text = digits.substr(0, digits.size() - 3);
   std::string decimals = digits.substr(digits.size() - 3);
   while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();

@@ -11,17 +11,7 @@ std::string FormatReal(long double value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   const common::ExactDecimal exact = common::exact_decimal(value);
-  std::string fraction = exact.fraction;
-  if (fraction.size() < 4) fraction.resize(4, '0');
-  // The thousandths as one digit string (the integer part has at least one digit);
-  // the fourth decimal alone decides, an exact half going up in magnitude.
-  std::string text = exact.integer + fraction.substr(0, 3);
-  if (fraction[3] >= '5') {
-    std::size_t i = text.size();
-    while (i > 0 && text[i - 1] == '9') text[--i] = '0';
-    if (i == 0) text.insert(0, "1");
-    else ++text[i - 1];
-  }
+  std::string text = common::thousandths_digits(exact);  // the integer part has at least one digit
   text.insert(text.size() - 3, ".");
   // Zero of either sign has none; any other negative value keeps it, even -0.000.
   if (exact.negative && value != 0) text.insert(0, "-");

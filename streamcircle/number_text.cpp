@@ -7,18 +7,6 @@
 
 namespace streamcircle {
 
-namespace {
-
-// Adds one to a string of decimal digits, growing it by a digit when it was all nines.
-void increment(std::string& digits) {
-  std::size_t i = digits.size();
-  while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-  if (i == 0) digits.insert(0, "1");
-  else ++digits[i - 1];
-}
-
-}  // namespace
-
 std::string number_text(double value) {
   if (value == 0) return "0.000";  // a zero of either sign
   const common::ExactDecimal exact = common::exact_decimal(value);
@@ -38,7 +26,7 @@ std::string number_text(double value) {
     const bool beyond_half = digits.find_first_not_of('0', significant + 1) != std::string::npos;
     const bool odd = (digits[significant - 1] - '0') % 2 == 1;
     digits.resize(significant);
-    if (next > '5' || (next == '5' && (beyond_half || odd))) increment(digits);
+    if (next > '5' || (next == '5' && (beyond_half || odd))) common::increment_digits(digits);
     if (digits.size() > significant) ++point;  // all nines became a one and zeros
   }
 
@@ -51,7 +39,7 @@ std::string number_text(double value) {
     thousandths.resize(static_cast<std::size_t>(kept_count), '0');
   }
   if (kept_count >= 0 && static_cast<std::size_t>(kept_count) < digits.size()) dropped = digits[kept_count];
-  if (dropped >= '5') increment(thousandths);
+  if (dropped >= '5') common::increment_digits(thousandths);
   if (thousandths.size() < 4) thousandths.insert(0, 4 - thousandths.size(), '0');
   thousandths.insert(thousandths.size() - 3, ".");
   return exact.negative ? "-" + thousandths : thousandths;

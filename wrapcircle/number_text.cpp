@@ -50,16 +50,7 @@ std::string small_magnitude_text(long double a) {
 
 // From 10^14 on: the exact value rounded at the third decimal, halves away from zero.
 std::string large_magnitude_text(long double a) {
-  const common::ExactDecimal exact = common::exact_decimal(a);
-  std::string digits = exact.integer + (exact.fraction + "000").substr(0, 3);
-  if (exact.fraction.size() > 3 && exact.fraction[3] >= '5') {
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0)
-      digits.insert(digits.begin(), '1');
-    else
-      ++digits[i - 1];
-  }
+  const std::string digits = common::thousandths_digits(common::exact_decimal(a));
   return digits.substr(0, digits.size() - 3) + "." + digits.substr(digits.size() - 3);
 }
 

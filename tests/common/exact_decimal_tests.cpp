@@ -40,6 +40,23 @@ TEST(CommonExactDecimal, SmallCases) {
   EXPECT_EQ(ours(0.1), "0.1000000000000000055511151231257827021181583404541015625");
 }
 
+// The rounding every program's number text starts from: the fourth decimal
+// decides, an exact half goes up, a carry runs through the integer digits.
+TEST(CommonExactDecimal, ThousandthsDigits) {
+  const struct {
+    long double value;
+    const char* digits;
+  } cases[] = {
+      {0.0L, "0000"},          {2.8125L, "2813"},        {-2.8125L, "2813"},   {1.0624L, "1062"},
+      {0.0625L, "0063"},       {0.00048828125L, "0000"}, {1023.99951171875L, "1024000"},
+      {999.9995L, "999999"} /* just below the half in binary */, {123.0L, "123000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(common::thousandths_digits(common::exact_decimal(c.value)), c.digits) << c.value;
+  std::string nines = "999";
+  common::increment_digits(nines);
+  EXPECT_EQ(nines, "1000");
+}
+
 TEST(CommonExactDecimal, AgreesWithGlibcAcrossTheRange) {
   std::mt19937_64 random(7);
   std::vector<long double> values{LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN, -LDBL_TRUE_MIN, DBL_MAX, DBL_TRUE_MIN,
