@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "farcircle.h"
+#include "failing_source.h"
 
 using namespace farcircle;
 
@@ -109,25 +110,9 @@ TEST(FarcircleCore, MalformedPointFiles) {
   }
 }
 
-// Hands out its bytes, then fails as a read of a directory does.
-class FailingSource final : public common::ByteSource {
- public:
-  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
-    if (bytes_.empty()) return {0, EISDIR};
-    const std::size_t size = std::min(capacity, bytes_.size());
-    std::memcpy(buffer, bytes_.data(), size);
-    bytes_.erase(0, size);
-    return {size, 0};
-  }
-
- private:
-  std::string bytes_;
-};
-
 TEST(FarcircleCore, ReadFailure) {
   for (const char* bytes : {"", "2\n0 0\n3"}) {
-    FailingSource input(bytes);
+    FailingSource input(bytes, EISDIR);
     expect_error(run_farcircle(input), error_prefix + "cannot read: Is a directory\n");
   }
 }

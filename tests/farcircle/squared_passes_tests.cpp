@@ -12,6 +12,7 @@
 
 #include "far_state.h"
 #include "farcircle.h"
+#include "lattice_circle.h"
 
 using namespace farcircle;
 
@@ -151,15 +152,10 @@ Points random_points(std::mt19937_64& random, std::size_t count, std::int64_t lo
   return points;
 }
 
-Points lattice_circle(std::int64_t r2, std::int32_t dx, std::int32_t dy) {
+Points lattice_circle_at(std::int64_t r2, std::int32_t dx, std::int32_t dy) {
   Points points;
-  for (std::int64_t x = -static_cast<std::int64_t>(std::sqrt(static_cast<double>(r2))) - 1; x * x <= r2 || x < 0; ++x) {
-    if (x * x > r2) continue;
-    const auto y = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(r2 - x * x))));
-    if (x * x + y * y != r2) continue;
-    points.emplace_back(static_cast<std::int32_t>(x + dx), static_cast<std::int32_t>(y + dy));
-    if (y != 0) points.emplace_back(static_cast<std::int32_t>(x + dx), static_cast<std::int32_t>(-y + dy));
-  }
+  for (const auto& [x, y] : lattice_circle(r2, dx, dy))
+    points.emplace_back(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
   return points;
 }
 
@@ -200,7 +196,7 @@ TEST(FarcircleSquaredPass, WholeRunsMatchTheLiteralPasses) {
   // Lattice points on circles: many points at exactly one distance from the centre.
   for (const auto& [r2, dx, dy] : {std::tuple{25LL, 0, 0}, {5525LL, 3, -7}, {1105LL * 1105LL, 0, 0},
                                    {4225LL * 4225LL, 1000000, -1000000}, {5LL * 5 * 13 * 13 * 17 * 29, -5, 11}}) {
-    Points points = lattice_circle(r2, dx, dy);
+    Points points = lattice_circle_at(r2, dx, dy);
     expect_same_run(points, "lattice circle");
     std::shuffle(points.begin(), points.end(), random);
     expect_same_run(points, "shuffled lattice circle");

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "program.h"
+#include "failing_source.h"
 
 using namespace program;
 
@@ -186,27 +187,10 @@ TEST(ProgramCore, LineNumbersBeyondThirtyTwoBits) {
   EXPECT_EQ(outcome.error->message(ProgramName), InputError + "line 2147483666: \"ab\" is not an integer\n");
 }
 
-class FailingSource final : public common::ByteSource {
- public:
-  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
-    if (!first_.empty()) {
-      const std::size_t size = std::min(capacity, first_.size());
-      std::memcpy(buffer, first_.data(), size);
-      first_.clear();
-      return {size, 0};
-    }
-    if (outOfMemory_) throw std::bad_alloc();
-    return {0, EIO};
-  }
-  std::string first_ = "3\r\n1 1\r\n";
-  bool outOfMemory_ = false;
-};
-
 TEST(ProgramCore, ReadFailureAndOutOfMemory) {
-  FailingSource failing;
+  FailingSource failing("3\r\n1 1\r\n", EIO);
   Check({"read failure", "", "", InputError + "cannot read: Input/output error\n"}, run_program(failing));
-  FailingSource noMemory;
-  noMemory.outOfMemory_ = true;
+  FailingSource noMemory("3\r\n1 1\r\n", FailingSource::out_of_memory);
   Check({"out of memory", "", "", InputError + "not enough memory for the points\n"}, run_program(noMemory));
 }
 

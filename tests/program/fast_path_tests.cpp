@@ -8,6 +8,7 @@
 #include <random>
 
 #include "program.h"
+#include "lattice_circle.h"
 
 using namespace program;
 
@@ -183,17 +184,7 @@ TEST(ProgramFastPaths, RadixSortGivesTheComparisonOrder) {
 // under exactly equal angles, so their cosines differ only by rounding.
 Points LatticeCircle() {
   const std::int64_t radius = 5 * 5 * 5 * 5 * 13 * 17 * 29;
-  Points points;
-  for (std::int64_t x = -radius; x <= radius; ++x) {
-    const std::int64_t rest = radius * radius - x * x;
-    std::int64_t y = std::llround(std::sqrt(static_cast<long double>(rest)));
-    while (y * y > rest) --y;
-    while ((y + 1) * (y + 1) <= rest) ++y;
-    if (y * y != rest) continue;
-    points.emplace_back(x, y);
-    if (y != 0) points.emplace_back(x, -y);
-  }
-  return points;
+  return lattice_circle(radius * radius);
 }
 
 ProgramState HullOf(const Points& points) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "streamcircle.h"
+#include "failing_source.h"
 
 using namespace streamcircle;
 
@@ -160,21 +161,8 @@ TEST(StreamcircleCore, PointFileErrors) {
   }
 }
 
-// Gives its bytes, then fails as a broken disk would.
-class FailingSource final : public common::ByteSource {
- public:
-  explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
-  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
-    const common::Chunk chunk = bytes_.read(buffer, capacity);
-    return chunk.size > 0 ? chunk : common::Chunk{0, EIO};
-  }
-
- private:
-  common::MemoryByteSource bytes_;
-};
-
 TEST(StreamcircleCore, ReadFailure) {
-  FailingSource source("3\n0 0\n1 ");
+  FailingSource source("3\n0 0\n1 ", EIO);
   expect_error(source, "streamcircle: CIRCLE.INP: cannot read: Input/output error\n");
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "hull_state.h"
+#include "lattice_circle.h"
 
 namespace {
 
@@ -87,16 +88,10 @@ std::vector<Point> circle_points(std::mt19937_64& random, int count, double radi
 }
 
 // Every integer point of x² + y² = r²: exact circles with many vertices.
-std::vector<Point> lattice_circle(std::int64_t r) {
+std::vector<Point> lattice_circle_of_radius(std::int64_t r) {
   std::vector<Point> points;
-  for (std::int64_t x = -r; x <= r; ++x) {
-    const auto y = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(r * r - x * x))));
-    for (std::int64_t yy = y - 1; yy <= y + 1; ++yy)
-      if (yy >= 0 && x * x + yy * yy == r * r) {
-        points.emplace_back(static_cast<std::int32_t>(x), static_cast<std::int32_t>(yy));
-        if (yy > 0) points.emplace_back(static_cast<std::int32_t>(x), static_cast<std::int32_t>(-yy));
-      }
-  }
+  for (const auto& [x, y] : lattice_circle(r * r))
+    points.emplace_back(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
   return points;
 }
 
@@ -161,8 +156,8 @@ TEST(StreamcircleFastPath, AllHullVertices) {
   // 5^4 · 13 · 17: many lattice points on one circle
   for (const std::int64_t r : {25LL, 1105LL, 5525LL, 160225LL}) {
     SCOPED_TRACE(r);
-    expect_same_runs_in_every_order(random, lattice_circle(r));
-    expect_same_runs_in_every_order(random, with_boundary_points(random, lattice_circle(r)));
+    expect_same_runs_in_every_order(random, lattice_circle_of_radius(r));
+    expect_same_runs_in_every_order(random, with_boundary_points(random, lattice_circle_of_radius(r)));
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "edge_sets.h"
 #include "invariants.h"
+#include "lattice_circle.h"
 
 namespace stress {
 
@@ -42,14 +43,8 @@ inline std::string fixed(double value, int decimals) {
 }
 
 // Every integer point on x^2 + y^2 = r2, moved by (dx, dy), in angle order.
-inline Points lattice_circle(std::int64_t r2, std::int64_t dx, std::int64_t dy) {
-  std::vector<std::pair<std::int64_t, std::int64_t>> found;
-  for (std::int64_t x = 0; x * x <= r2; ++x) {
-    const auto y = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(r2 - x * x))));
-    if (x * x + y * y != r2) continue;
-    for (const auto& p : {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}})
-      if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
-  }
+inline Points lattice_circle_in_angle_order(std::int64_t r2, std::int64_t dx, std::int64_t dy) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> found = lattice_circle(r2);
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return std::atan2(static_cast<double>(a.second), static_cast<double>(a.first)) <
            std::atan2(static_cast<double>(b.second), static_cast<double>(b.first));
@@ -107,7 +102,7 @@ inline std::vector<NamedSet> integer_lattice_circles() {
     const auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(r2)));
     const std::int64_t far = integer_edge - r;
     for (const auto& [dx, dy] : {std::pair<std::int64_t, std::int64_t>{0, 0}, {far, far}, {-far, far}, {far, -far}})
-      for (auto& points : orders(lattice_circle(r2, dx, dy)))
+      for (auto& points : orders(lattice_circle_in_angle_order(r2, dx, dy)))
         sets.push_back({std::to_string(r2) + " at " + std::to_string(dx) + "," + std::to_string(dy), points});
   }
   return sets;

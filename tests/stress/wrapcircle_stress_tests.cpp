@@ -18,7 +18,7 @@ TEST(WrapcircleStress, LatticeCircles) {
     const auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(r2)));
     const std::int64_t far = 50000 - r - 1;  // the centre as far out as the range allows
     for (const auto& [dx, dy] : {std::pair<std::int64_t, std::int64_t>{0, 0}, {far, far}, {-far, far}, {far, -far}})
-      for (const auto& points : stress::orders(stress::lattice_circle(r2, dx, dy))) {
+      for (const auto& points : stress::orders(stress::lattice_circle_in_angle_order(r2, dx, dy))) {
         SCOPED_TRACE(std::to_string(r2) + " at " + std::to_string(dx) + "," + std::to_string(dy));
         expect_enclosing(points);
       }

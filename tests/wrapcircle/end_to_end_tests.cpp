@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "point_files.h"
+#include "failing_source.h"
 
 namespace {
 
@@ -137,23 +138,6 @@ TEST(WrapcircleEndToEnd, MoreThanFiveHundredThousandPoints) {
   input += "3 1\r\n-1 1\r\n";
   check_outcome({"500,002 points", input, "1.000 1.000 2.000\r\n"}, run_bytes(input));
 }
-
-// The bytes of `good`, then a read that fails with `error`.
-class FailingSource final : public common::ByteSource {
- public:
-  FailingSource(std::string good, int error) : good_(std::move(good)), error_(error) {}
-  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
-    if (good_.empty()) return {0, error_};
-    const std::size_t size = std::min(capacity, good_.size());
-    std::memcpy(buffer, good_.data(), size);
-    good_.erase(0, size);
-    return {size, 0};
-  }
-
- private:
-  std::string good_;
-  int error_;
-};
 
 TEST(WrapcircleEndToEnd, ReadFailuresKeepTheirCodes) {
   const std::pair<int, std::string> cases[] = {
