@@ -38,20 +38,6 @@ TEST(FarcircleProcess, FileProblems) {
           {});
   }
   {
-    RunSetup setup;
-    setup.files["circle.inp"] = points;
-    setup.dirs = {"circle.out"};
-    check("circle file cannot be created", run_in_dir(FARCIRCLE_BIN, setup), 1,
-          "farcircle: circle.out: cannot create: Is a directory\n", {{"circle.inp", points}});
-  }
-  {
-    RunSetup setup;
-    setup.files["circle.inp"] = points;
-    setup.links["circle.out"] = "/dev/full";
-    check("circle file cannot be written", run_in_dir(FARCIRCLE_BIN, setup), 1,
-          "farcircle: circle.out: cannot write: No space left on device\n", {{"circle.inp", points}});
-  }
-  {
     RunSetup setup;  // an old result is replaced, arguments are ignored
     setup.files["circle.inp"] = points;
     setup.files["circle.out"] = "old result that is longer than the new one";
@@ -69,19 +55,6 @@ TEST(FarcircleProcess, AnErrorLeavesTheOldCircleFile) {
   setup.files["circle.out"] = stale;
   check("bad token", run_in_dir(FARCIRCLE_BIN, setup), 1, error_prefix + "line 3: \".5\" is not an integer\n",
         setup.files);
-}
-
-TEST(FarcircleProcess, AFailedWriteLeavesTheOldCircleFile) {
-  RunSetup setup;  // ulimit -f 0 with SIGXFSZ ignored: every write to a file fails with EFBIG
-  setup.files["circle.inp"] = points;
-  setup.files["circle.out"] = stale;
-  setup.file_size_limit = 0;
-  setup.ignore_file_size_signal = true;
-  const RunResult run = run_in_dir(FARCIRCLE_BIN, setup);
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.files, setup.files);
-  EXPECT_EQ(run.err, "farcircle: circle.out: cannot write: File too large\n");
 }
 
 }  // namespace

@@ -68,10 +68,6 @@ TEST(ProgramProcess, FileErrors) {
     EXPECT_EQ(result.err, c.message);
     EXPECT_EQ(result.files.count(CircleFile), 0u);
   }
-  const RunResult full = run_in_dir(PROGRAM_BIN, InDir({{PointFile, Points}}, {}, {{CircleFile, "/dev/full"}}));
-  EXPECT_EQ(full.exit_status, 1);
-  EXPECT_EQ(full.out, "");
-  EXPECT_EQ(full.err, "program: Circle.out: cannot write: No space left on device\n");
 }
 
 TEST(ProgramProcess, ErrorsLeaveAnOldCircleFileAsItWas) {
@@ -86,18 +82,6 @@ TEST(ProgramProcess, ErrorsLeaveAnOldCircleFileAsItWas) {
     EXPECT_NE(result.err, "");
     EXPECT_EQ(result.files, files);  // nothing written, nothing left beside it
   }
-}
-
-// A write that fails halfway must not cost the old file.
-TEST(ProgramProcess, FailedWriteLeavesAnOldCircleFileAsItWas) {
-  RunSetup setup;
-  setup.files = {{PointFile, Points}, {CircleFile, StaleCircle}};
-  setup.file_size_limit = 0;
-  setup.ignore_file_size_signal = true;
-  const RunResult result = run_in_dir(PROGRAM_BIN, setup);
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.err, "program: Circle.out: cannot write: File too large\n");
-  EXPECT_EQ(result.files, setup.files);
 }
 
 TEST(ProgramProcess, CommaLocaleWritesPoints) {

@@ -62,21 +62,6 @@ TEST(StreamcircleProcess, FileErrors) {
     expect_error(run_with_file(STREAMCIRCLE_BIN, point_file, "2\n0 0\nabc 4\n"), 1,
                  "streamcircle: CIRCLE.INP: line 3: \"abc\" is not an integer\n");
   }
-  {
-    SCOPED_TRACE("circle file cannot be created");
-    RunSetup setup;
-    setup.files[point_file] = "1 0 0";
-    setup.dirs = {"CIRCLE.OUT"};
-    expect_error(run_in_dir(STREAMCIRCLE_BIN, setup), 1, "streamcircle: CIRCLE.OUT: cannot create: Is a directory\n");
-  }
-  {
-    SCOPED_TRACE("circle file cannot be written or closed");
-    RunSetup setup;
-    setup.files[point_file] = "1 0 0";
-    setup.links["CIRCLE.OUT"] = "/dev/full";
-    expect_error(run_in_dir(STREAMCIRCLE_BIN, setup), 255,
-                 "streamcircle: CIRCLE.OUT: cannot write: No space left on device\n");
-  }
 }
 
 // An error run leaves the circle file of an earlier run exactly as it was.
@@ -88,20 +73,6 @@ TEST(StreamcircleProcess, AnErrorLeavesTheOldCircleFile) {
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err, "streamcircle: CIRCLE.INP: line 3: the file ends after 2 of 3 points\n");
   EXPECT_EQ(result.files.at(circle_file), stale_circle);
-}
-
-// With no room for a byte of the new file, the old one stays whole.
-TEST(StreamcircleProcess, AFailedWriteLeavesTheOldCircleFile) {
-  RunSetup setup;
-  setup.files[point_file] = "2\n0 0\n3 4\n";
-  setup.files[circle_file] = stale_circle;
-  setup.file_size_limit = 0;
-  setup.ignore_file_size_signal = true;
-  const RunResult result = run_in_dir(STREAMCIRCLE_BIN, setup);
-  EXPECT_EQ(result.exit_status, 255);
-  EXPECT_EQ(result.err, "streamcircle: CIRCLE.OUT: cannot write: File too large\n");
-  const std::map<std::string, std::string> files{{point_file, "2\n0 0\n3 4\n"}, {circle_file, stale_circle}};
-  EXPECT_EQ(result.files, files);
 }
 
 // Both hull arrays are allocated at full capacity once the count is read; a

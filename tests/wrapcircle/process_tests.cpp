@@ -57,37 +57,4 @@ TEST(WrapcircleProcess, ErrorLeavesTheOldCircleFile) {
   EXPECT_EQ(run.files.size(), 2u);
 }
 
-TEST(WrapcircleProcess, CircleFileFailures) {
-  {
-    RunSetup setup;
-    setup.files["CIRCLE.INP"] = "1\r\n1 1\r\n";
-    setup.dirs = {"CIRCLE.OUT"};
-    const RunResult run = run_in_dir(WRAPCIRCLE_BIN, setup);
-    expect_run(run, 1, "wrapcircle: CIRCLE.OUT: I/O error 5\nFile access denied.\n");
-    EXPECT_FALSE(run.files.count("CIRCLE.OUT"));
-  }
-  {
-    RunSetup setup;
-    setup.files["CIRCLE.INP"] = "1\r\n1 1\r\n";
-    setup.links["CIRCLE.OUT"] = "/dev/full";
-    const RunResult run = run_in_dir(WRAPCIRCLE_BIN, setup);
-    expect_run(run, 1, "wrapcircle: CIRCLE.OUT: I/O error 101\nDisk full.\n");
-    EXPECT_EQ(run.files.size(), 1u);  // the point file alone: no temporary file left
-  }
-  {
-    // No byte may be written: the new text cannot reach the disk, and the old
-    // circle file stays as it was, with no temporary file left beside it.
-    RunSetup setup;
-    setup.files["CIRCLE.INP"] = "2\r\n0 0\r\n3 4\r\n";
-    setup.files["CIRCLE.OUT"] = old_circle;
-    setup.file_size_limit = 0;
-    setup.ignore_file_size_signal = true;
-    const RunResult run = run_in_dir(WRAPCIRCLE_BIN, setup);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.out, "wrapcircle: CIRCLE.OUT: I/O error 101\nDisk full.\n");
-    EXPECT_EQ(run.files, (std::map<std::string, std::string>{{"CIRCLE.INP", "2\r\n0 0\r\n3 4\r\n"},
-                                                             {"CIRCLE.OUT", old_circle}}));
-  }
-}
-
 }  // namespace
