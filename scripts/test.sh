@@ -10,8 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# The benchmarks are built and checked in build/; the sanitizers need only the suite.
 cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$sanitizers" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DBENCHMARKS=OFF >/dev/null
 cmake --build "$root/build-san" -j "$(nproc)" >/dev/null
 ctest --test-dir "$root/build-san" --output-on-failure -j "$(nproc)"
 
