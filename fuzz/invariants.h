@@ -238,11 +238,13 @@ inline double angle_method_allowance(const std::vector<ExactPoint>& points, cons
       const double d = std::hypot(xy[i].first - xy[j].first, xy[i].second - xy[j].second);
       if (d > 0) closest = std::min(closest, d * (1 - 0x1p-40));
     }
-  if (closest == infinity) return 0;  // one distinct point: nothing to choose between
+  // The method sees each coordinate rounded to 80 bits, within M 2^-64.
+  const double input = magnitude * 0x1p-62;
+  if (closest == infinity) return input;  // one distinct point: nothing to choose between
   if (closest * closest < 16 * rounding.eta * radius * radius) return infinity;
   const double ties = 32 * radius * radius * radius * rounding.eta / (closest * closest);
   const double construction = (magnitude + radius) * (radius / closest) * 0x1p-55;
-  const double allowance = ties + construction + rounding.hull_error_per_radius * radius;
+  const double allowance = input + ties + construction + rounding.hull_error_per_radius * radius;
   return allowance < radius ? allowance : infinity;
 }
 
