@@ -21,7 +21,7 @@ Tokens tokens_of(const std::string& text, std::size_t piece = SIZE_MAX, bool byt
   Tokens seen;
   try {
     std::int32_t value = 0;
-    while (bytewise ? reader.read_integer_bytewise(value) : reader.read_integer(value))
+    while (bytewise ? reader.read_integer_literal(value) : reader.read_integer(value))
       seen.push_back(std::to_string(value));
     seen.push_back("end: line " + std::to_string(reader.token_line));
   } catch (const common::RunError& error) {
