@@ -34,7 +34,7 @@ std::string LiteralRun(const std::string& bytes, std::size_t piece) {
   try {
     ProgramState S;
     ReadPointsLiteral(S, source);
-    SortPoints(S, 1, S.Count);
+    SortPointsLiteral(S, 1, S.Count);
     S.HullCount = BuildHull(S);
     ConvertHull(S);
     const CircleRec circle = FindCircle(S, VertexSearch::literal);
@@ -169,8 +169,8 @@ TEST(ProgramFastPaths, RadixSortGivesTheComparisonOrder) {
       for (auto [x, y] : Shape(kind, n, random))
         literal.Points.push_back(PointRec{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
       fast = literal;
-      SortPoints(literal, 1, n);
-      RadixSortPoints(fast, 1, n);
+      SortPointsLiteral(literal, 1, n);
+      SortPoints(fast, 1, n);
       for (int i = 1; i <= n; ++i) {
         ASSERT_EQ(fast.Points[i].x, literal.Points[i].x) << kind;
         ASSERT_EQ(fast.Points[i].y, literal.Points[i].y) << kind;
@@ -201,7 +201,7 @@ ProgramState HullOf(const Points& points) {
   S.Points.assign(1, PointRec{0, 0});
   for (auto [x, y] : points) S.Points.push_back(PointRec{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
   S.Count = static_cast<std::int32_t>(points.size());
-  SortPoints(S, 1, S.Count);
+  SortPointsLiteral(S, 1, S.Count);
   S.HullCount = BuildHull(S);
   ConvertHull(S);
   return S;
@@ -235,8 +235,8 @@ TEST(ProgramFastPaths, PrunedSearchChoosesAsTheLiteralOne) {
       }
       if (A == B) continue;
       const long double DAB = Dist2(S, A, B);
-      const VertexChoice literal = ScanVertices(S, A, B, DAB);
-      const VertexChoice pruned = ScanVerticesPruned(S, A, B, DAB, distances);
+      const VertexChoice literal = ScanVerticesLiteral(S, A, B, DAB);
+      const VertexChoice pruned = ScanVertices(S, A, B, DAB, distances);
       SCOPED_TRACE(std::to_string(S.HullCount) + " vertices, side " + std::to_string(A) + " " + std::to_string(B));
       ASSERT_EQ(pruned.BestK, literal.BestK);
       ASSERT_EQ(pruned.BestCos, literal.BestCos);
