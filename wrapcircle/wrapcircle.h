@@ -135,21 +135,23 @@ void read_points(WrapState& st, common::ByteSource& input);
 // hull.cpp
 long double up_cosine(const ExtPoint& c, const ExtPoint& p);
 long double down_cosine(const ExtPoint& c, const ExtPoint& p);
-void wrap_hull(WrapState& st);          // the fast wrap where it applies, else the literal one
+void wrap_hull(WrapState& st);          // the sector wrap where it applies, else the literal one
 void wrap_hull_literal(WrapState& st);  // every step scans every point
 // The literal wrap, or false after `steps` steps (the list then means nothing); -1: no limit.
 bool wrap_hull_literal_within(WrapState& st, std::int64_t steps);
 bool thin_sliver(const WrapState& st);  // the points lie within a nearly horizontal strip
-// fast_hull.cpp: the same list as wrap_hull_literal, or false (nothing done)
-// where the coordinates leave the proof of its shortcut.
-bool wrap_hull_fast(WrapState& st);
+// sector_wrap.cpp: the same list as wrap_hull_literal, each step looking only
+// at the points in the sectors around an inner point that can win it; or false
+// (nothing done) where the coordinates leave the proof of that shortcut.
+bool wrap_hull_by_sectors(WrapState& st);
 bool hull_holds_every_point(const WrapState& st);  // the self-check after the wrap
 
 // circle.cpp
 long double cos_at(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c);
 void circumcircle(WrapState& st, const ExtPoint& a, const ExtPoint& b, const ExtPoint& c);
-// The vertex search: `literal` scans every hull entry with cos_at; `pruned`
-// skips the entries that bounds in doubles prove cannot win, and picks the same.
+// The vertex search: `pruned`, the run's, skips the entries that bounds in
+// doubles prove cannot win and picks the same as `literal`, which scans every
+// hull entry with cos_at.
 enum class VertexSearch { literal, pruned };
 struct VertexChoice {
   long double max_cos = -1;
@@ -162,8 +164,9 @@ struct SideDistances {  // kept between searches: only one end of the side moves
   std::vector<std::int32_t> survivors;
 };
 bool pruned_search_applies(const WrapState& st);  // every hull coordinate 0 or within [2^-4000, 2^200]
-VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q);
-VertexChoice search_vertices_pruned(const WrapState& st, const ExtPoint& p, const ExtPoint& q, SideDistances& d);
+// The pruned search, where pruned_search_applies; else find_circle falls back on the literal one.
+VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q, SideDistances& d);
+VertexChoice search_vertices_literal(const WrapState& st, const ExtPoint& p, const ExtPoint& q);
 void find_circle(WrapState& st, VertexSearch search = VertexSearch::pruned);
 std::string write_circle(const WrapState& st);  // the circle file's text; main writes it
 
