@@ -44,7 +44,7 @@ std::string LiteralRun(const std::string& bytes, std::size_t piece) {
   }
 }
 
-std::string FastRun(const std::string& bytes, std::size_t piece) {
+std::string ProgramRun(const std::string& bytes, std::size_t piece) {
   common::MemoryByteSource source(bytes, piece);
   const common::RunOutcome outcome = run_program(source);
   return outcome.error ? outcome.error->message(ProgramName) : outcome.circle_text;
@@ -118,7 +118,7 @@ TEST(ProgramFastPaths, WholeRunsMatchTheLiteralRun) {
         if (order == 2) std::sort(points.rbegin(), points.rend());
         const std::string file = PointFile(points);
         SCOPED_TRACE("kind " + std::to_string(kind) + ", " + std::to_string(n) + " points, order " + std::to_string(order));
-        ASSERT_EQ(FastRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
+        ASSERT_EQ(ProgramRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
       }
     }
   }
@@ -129,7 +129,7 @@ TEST(ProgramFastPaths, LargeSetsMatchTheLiteralRun) {
   for (int kind = 0; kind < Kinds; ++kind) {
     const std::string file = PointFile(Shape(kind, 100000, random));
     SCOPED_TRACE("kind " + std::to_string(kind));
-    EXPECT_EQ(FastRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
+    EXPECT_EQ(ProgramRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
   }
 }
 
@@ -155,7 +155,7 @@ TEST(ProgramFastPaths, ReaderMatchesTokenByToken) {
   for (const std::string& file : files) {
     for (std::size_t piece = 1; piece <= file.size() + 1; ++piece) {
       SCOPED_TRACE(testing::PrintToString(file) + " in pieces of " + std::to_string(piece));
-      ASSERT_EQ(FastRun(file, piece), LiteralRun(file, piece));
+      ASSERT_EQ(ProgramRun(file, piece), LiteralRun(file, piece));
     }
   }
 }
@@ -211,7 +211,7 @@ TEST(ProgramFastPaths, LatticeCircleMatchesTheLiteralRun) {
   const Points points = LatticeCircle();
   ASSERT_EQ(points.size(), 972u);
   const std::string file = PointFile(points);
-  EXPECT_EQ(FastRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
+  EXPECT_EQ(ProgramRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
 }
 
 // Any side, not only those that the iteration reaches, with the kept distances
