@@ -78,13 +78,11 @@ long double distance(long double px, long double py, long double qx, long double
 // Whether the reference stays where it is or moves to each point that replaces (pass 2).
 enum class Reference { fixed, follows };
 // The farthest-point pass from the reference over the points from `first` on,
-// on the rounded sums of squares: `maximum` is the sum whose root
-// farthest_pass_literal would hold, and the same points replace.
+// on the rounded sums of squares: `maximum` is the sum whose root the pass
+// with a root at every point (farthest_pass_literal, farcircle_testing.h)
+// would hold, and the same points replace.
 void farthest_pass(const FarState& st, long double rx, long double ry, std::int32_t first, double& maximum,
                    long double& tx, long double& ty, Reference reference);
-// The same pass with a root at every point; the reference is read anew at every step.
-void farthest_pass_literal(const FarState& st, const long double& rx, const long double& ry, std::int32_t first,
-                           long double& maximum, long double& tx, long double& ty);
 void find_far_pair(FarState& st);
 
 // circle_decision.cpp

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "farcircle.h"
+#include "farcircle_testing.h"
 #include "self_check.h"
 
 namespace farcircle {

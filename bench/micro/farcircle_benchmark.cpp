@@ -4,6 +4,7 @@
 #include <string>
 
 #include "farcircle.h"
+#include "farcircle_testing.h"
 #include "inputs.h"
 #include "whole_runs.h"
 

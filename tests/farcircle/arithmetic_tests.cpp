@@ -4,6 +4,7 @@
 
 #include "far_state.h"
 #include "farcircle.h"
+#include "farcircle_testing.h"
 
 using namespace farcircle;
 
