@@ -8,6 +8,7 @@
 #include <new>
 
 #include "program.h"
+#include "program_testing.h"
 
 namespace program {
 

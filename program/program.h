@@ -146,12 +146,10 @@ struct SideDistances {
   std::vector<std::int32_t> candidates;
 };
 // The search the run uses: most vertices are ruled out by a double-precision
-// estimate of proven accuracy, and the rest are tested as ScanVerticesLiteral
-// tests every vertex, so the same one wins.
+// estimate of proven accuracy, and the rest are tested as the literal search
+// (ScanVerticesLiteral, program_testing.h) tests every vertex, so the same one wins.
 VertexChoice ScanVertices(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB,
                           SideDistances& distances);
-// Every vertex's 80-bit cosine.
-VertexChoice ScanVerticesLiteral(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB);
 // Which search FindCircle makes at each side: the run's is `pruned`, ScanVertices.
 enum class VertexSearch { literal, pruned };
 CircleRec FindCircle(const ProgramState& S, VertexSearch search = VertexSearch::pruned);

@@ -5,6 +5,7 @@
 
 #include "inputs.h"
 #include "program.h"
+#include "program_testing.h"
 #include "whole_runs.h"
 
 using namespace program;

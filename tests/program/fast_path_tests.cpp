@@ -8,6 +8,7 @@
 #include <random>
 
 #include "program.h"
+#include "program_testing.h"
 
 using namespace program;
 
