@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "wrapcircle.h"
+#include "wrapcircle_testing.h"
 
 namespace wrapcircle {
 

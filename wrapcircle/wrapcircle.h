@@ -90,8 +90,11 @@ int io_error_code(int error_number, bool writing);  // errno -> the program's I/
 std::string io_error_text(int code);                // "Invalid numeric input" ...
 void check_arithmetic();  // throws on an overflow, a zero divide or an invalid operation
 
-// reader.cpp: tokens are scanned byte by byte, so a token of any length costs
-// no memory beyond a bounded digit buffer.
+// reader.cpp: the count and the coordinates. A real in the short form that
+// most files hold ([sign] digits [. digits], at most 19 digits, ending inside
+// the block) is read with a pointer; the count and every other token are
+// scanned byte by byte by the scanners below, so a token of any length costs no
+// memory beyond a bounded digit buffer.
 enum class CountState { start, after_sign, digits, malformed };
 
 struct CountScan {
@@ -128,8 +131,6 @@ struct RealScan {
 void scan_real_byte(RealScan& scan, unsigned char byte);
 bool finish_real(const RealScan& scan, long double& value);  // false: malformed or beyond range
 
-bool parse_count(const std::string& token, std::int32_t& value);
-bool parse_real(const std::string& token, long double& value);
 void read_points(WrapState& st, common::ByteSource& input);
 
 // hull.cpp
