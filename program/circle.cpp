@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstring>
-#include <new>
 
 #include "program.h"
 #include "program_testing.h"
@@ -18,11 +16,6 @@ struct RealPoint {
   long double x;
   long double y;
 };
-
-template <class T>
-void Release(std::vector<T>& table) {
-  std::vector<T>().swap(table);
-}
 
 RealPoint Real(const HullPointRec& p) { return {static_cast<long double>(p.x), static_cast<long double>(p.y)}; }
 
@@ -198,28 +191,6 @@ CircleRec FindCircle(const ProgramState& S, VertexSearch search) {
 
 std::string WriteCircle(long double x, long double y, long double r) {
   return FormatReal(x) + " " + FormatReal(y) + " " + FormatReal(r);
-}
-
-common::RunOutcome run_program(common::ByteSource& input) {
-  try {
-    ProgramState S;
-    ReadPoints(S, input);
-    DropInteriorPoints(S);
-    SortPoints(S, 1, S.Count);
-    S.HullCount = BuildHull(S);
-    Release(S.Used);  // each table goes as soon as it is done with, to keep the peak low
-    ConvertHull(S);
-    Release(S.Points);
-    Release(S.HullStack);
-    const CircleRec circle = FindCircle(S);
-    return {WriteCircle(circle.x, circle.y, circle.r), {}};
-  } catch (const common::RunError& error) {
-    return {{}, error};
-  } catch (const common::ReadFailure& failure) {
-    return {{}, FileError(PointFileName, std::string("cannot read: ") + std::strerror(failure.error))};
-  } catch (const std::bad_alloc&) {
-    return {{}, FileError(PointFileName, "not enough memory for the points")};
-  }
 }
 
 }  // namespace program

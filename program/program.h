@@ -69,7 +69,7 @@ inline common::RunError FileError(const char* file, std::string what, std::int64
   return error;
 }
 
-// The whole run from the point file's bytes to the circle file's text, or the error that ends it.
+// core.cpp: the whole run from the point file's bytes to the circle file's text, or the error that ends it.
 common::RunOutcome run_program(common::ByteSource& input);
 
 // reader.cpp: the point file's integer tokens and CR-terminated lines. A bad

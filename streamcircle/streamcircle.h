@@ -106,7 +106,7 @@ class PointReader {
   bool last_was_line_end_ = false;
 };
 
-// The whole run: the circle file's text, or the error that ended it.
+// core.cpp: the whole run, the circle file's text or the error that ended it.
 common::RunOutcome run_streamcircle(common::ByteSource& input);
 
 }  // namespace streamcircle

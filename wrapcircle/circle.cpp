@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <limits>
-#include <new>
 
 #include "wrapcircle.h"
 
@@ -229,24 +227,6 @@ void find_circle(WrapState& st, VertexSearch search) {
 
 std::string write_circle(const WrapState& st) {
   return number_text(st.circle_x) + " " + number_text(st.circle_y) + " " + number_text(st.circle_r) + "\r\n";
-}
-
-common::RunOutcome run_wrapcircle(common::ByteSource& input) {
-  // The flags are this run's own, whatever an earlier run in this process left.
-  std::feclearexcept(FE_ALL_EXCEPT);
-  common::RunOutcome outcome;
-  try {
-    WrapState st;
-    read_points(st, input);
-    wrap_hull(st);
-    find_circle(st);
-    outcome.circle_text = write_circle(st);
-  } catch (const common::RunError& error) {
-    outcome.error = error;
-  } catch (const std::bad_alloc&) {
-    outcome.error = run_time_error(203, "Out of memory.");
-  }
-  return outcome;
 }
 
 }  // namespace wrapcircle

@@ -76,7 +76,7 @@ struct WrapState {
   long double circle_x = 0, circle_y = 0, circle_r = 0;
 };
 
-// The whole run: the text of the circle file, or the error that ended it.
+// core.cpp: the whole run, the text of the circle file or the error that ended it.
 common::RunOutcome run_wrapcircle(common::ByteSource& input);
 
 // failure.cpp: every failure is a message of two lines on standard output

@@ -1,5 +1,6 @@
-// Streaming driver: reads the points one at a time, never stores them, and
-// keeps the hull and the current circle through three phases.
+// One run of streamcircle: reads the points one at a time, never stores them,
+// and keeps the hull and the current circle through three phases; and the
+// errors that end a run.
 #include <cmath>
 #include <cstring>
 #include <new>
