@@ -42,10 +42,10 @@ std::string decide_circle(FarState& st) {
   // (see farthest_pair.cpp); a root is taken only where one is compared with
   // half of amax or written.
   double am1 = 0;
-  farthest_pass_squared(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2, Reference::fixed);  // pass 5: farthest from the centre
+  farthest_pass(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2, Reference::fixed);  // pass 5: farthest from the centre
 
   double am2 = 0;
-  farthest_pass_squared(st, st.xmax2, st.ymax2, 0, am2, st.xmax3, st.ymax3, Reference::fixed);  // pass 6: the rival pair
+  farthest_pass(st, st.xmax2, st.ymax2, 0, am2, st.xmax3, st.ymax3, Reference::fixed);  // pass 6: the rival pair
   if (am2 > st.amax_square) {
     st.amax_square = am2;
     st.amax = sqrtl(am2);
@@ -58,7 +58,7 @@ std::string decide_circle(FarState& st) {
   }
 
   am1 = 0;
-  farthest_pass_squared(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2, Reference::fixed);  // pass 7
+  farthest_pass(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2, Reference::fixed);  // pass 7
   if (sqrtl(am1) > st.amax / 2) st.w = 1;  // a point exactly on the circle keeps it
 
   if (st.w == 0) return number_text(st.xsr) + " " + number_text(st.ysr) + " " + number_text(st.amax / 2);

@@ -51,9 +51,11 @@ struct FarState {
 struct PointReader {
   explicit PointReader(common::ByteSource& source) : blocks(source, true) {}
 
-  bool read_integer(std::int32_t& value);  // false at the end of the file
+  // False at the end of the file. A decimal token or a lone 0 that ends inside
+  // the block is read with a pointer; any other goes to read_integer_literal.
+  bool read_integer(std::int32_t& value);
   // The same tokens, taken byte by byte: what read_integer falls back on.
-  bool read_integer_bytewise(std::int32_t& value);
+  bool read_integer_literal(std::int32_t& value);
 
   common::BlockReader blocks;
   std::int64_t token_line = 1;  // where the last token started: end-of-file errors point there
@@ -73,15 +75,14 @@ void read_points(FarState& st, common::ByteSource& input);
 // farthest_pair.cpp
 double rounded_square_sum(long double px, long double py, long double qx, long double qy);
 long double distance(long double px, long double py, long double qx, long double qy);
-// The pass with a root at every point; the reference is read anew at every step.
-void farthest_pass(const FarState& st, const long double& rx, const long double& ry, std::int32_t first,
-                   long double& maximum, long double& tx, long double& ty);
 // Whether the reference stays where it is or moves to each point that replaces (pass 2).
 enum class Reference { fixed, follows };
-// The same pass on the rounded sums of squares: `maximum` is the sum whose
-// root the pass above would hold, and the same points replace.
-void farthest_pass_squared(const FarState& st, long double rx, long double ry, std::int32_t first,
-                           double& maximum, long double& tx, long double& ty, Reference reference);
+// The farthest-point pass from the reference over the points from `first` on,
+// on the rounded sums of squares: `maximum` is the sum whose root the pass
+// with a root at every point (farthest_pass_literal, farcircle_testing.h)
+// would hold, and the same points replace.
+void farthest_pass(const FarState& st, long double rx, long double ry, std::int32_t first, double& maximum,
+                   long double& tx, long double& ty, Reference reference);
 void find_far_pair(FarState& st);
 
 // circle_decision.cpp

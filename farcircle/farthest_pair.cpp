@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "farcircle.h"
+#include "farcircle_testing.h"
 #include "self_check.h"
 
 namespace farcircle {
@@ -35,11 +36,11 @@ long double distance(long double px, long double py, long double qx, long double
   return sqrtl(rounded_square_sum(px, py, qx, qy));
 }
 
-// The pass as the method states it, with a root at every point. The reference
+// The pass in its plain form, with a root at every point. The reference
 // is taken by reference and read at every step: pass 2 measures from its own
 // destination, which moves with each replacement.
-void farthest_pass(const FarState& st, const long double& rx, const long double& ry, std::int32_t first,
-                   long double& maximum, long double& tx, long double& ty) {
+void farthest_pass_literal(const FarState& st, const long double& rx, const long double& ry, std::int32_t first,
+                           long double& maximum, long double& tx, long double& ty) {
   for (std::int32_t j = first; j < st.num; ++j) {
     const long double a = distance(rx, ry, st.x[j], st.y[j]);
     if (!(maximum > a)) {  // an equal distance replaces too: the last in file order wins
@@ -83,8 +84,8 @@ bool some_point_may_reach(const std::int32_t* xs, const std::int32_t* ys, std::i
 
 }  // namespace
 
-void farthest_pass_squared(const FarState& st, long double rx, long double ry, std::int32_t first,
-                           double& maximum, long double& tx, long double& ty, Reference reference) {
+void farthest_pass(const FarState& st, long double rx, long double ry, std::int32_t first, double& maximum,
+                   long double& tx, long double& ty, Reference reference) {
   const std::int32_t* const xs = st.x.data();
   const std::int32_t* const ys = st.y.data();
   double best = maximum;
@@ -110,10 +111,10 @@ void farthest_pass_squared(const FarState& st, long double rx, long double ry, s
 void find_far_pair(FarState& st) {
   SELF_CHECK(st.amax == 0 && st.amax_square == 0);
   const long double x0 = st.x[0], y0 = st.y[0];
-  farthest_pass_squared(st, x0, y0, 1, st.amax_square, st.xmax3, st.ymax3, Reference::fixed);
-  farthest_pass_squared(st, st.xmax3, st.ymax3, 0, st.amax_square, st.xmax3, st.ymax3, Reference::follows);
-  farthest_pass_squared(st, st.xmax3, st.ymax3, 0, st.amax_square, st.xmax, st.ymax, Reference::fixed);
-  farthest_pass_squared(st, st.xmax, st.ymax, 0, st.amax_square, st.xmax1, st.ymax1, Reference::fixed);
+  farthest_pass(st, x0, y0, 1, st.amax_square, st.xmax3, st.ymax3, Reference::fixed);
+  farthest_pass(st, st.xmax3, st.ymax3, 0, st.amax_square, st.xmax3, st.ymax3, Reference::follows);
+  farthest_pass(st, st.xmax3, st.ymax3, 0, st.amax_square, st.xmax, st.ymax, Reference::fixed);
+  farthest_pass(st, st.xmax, st.ymax, 0, st.amax_square, st.xmax1, st.ymax1, Reference::fixed);
   st.amax = sqrtl(st.amax_square);
   st.xsr = (st.xmax + st.xmax1) / 2;
   st.ysr = (st.ymax + st.ymax1) / 2;

@@ -83,7 +83,7 @@ void PointReader::fail_token(const char* what) {
   throw file_error(point_file_name, blocks.line, common::quoted_token({shown_.data(), shown_size_}, false) + what);
 }
 
-bool PointReader::read_integer_bytewise(std::int32_t& value) {
+bool PointReader::read_integer_literal(std::int32_t& value) {
   skip_blanks();
   int c = blocks.peek();
   if (c < 0) return false;
@@ -145,10 +145,10 @@ bool PointReader::read_integer(std::int32_t& value) {
   const unsigned char* q = p;
   const bool negative = q != end && *q == '-';
   if (q != end && (*q == '-' || *q == '+')) ++q;
-  if (q == end) return read_integer_bytewise(value);
+  if (q == end) return read_integer_literal(value);
   if (*q == '0') {
     ++q;
-    if (q == end || (*q >= '0' && *q <= '7') || *q == 'x' || *q == 'X') return read_integer_bytewise(value);
+    if (q == end || (*q >= '0' && *q <= '7') || *q == 'x' || *q == 'X') return read_integer_literal(value);
     token_line = line;
     blocks.next = q;
     value = 0;
@@ -165,7 +165,7 @@ bool PointReader::read_integer(std::int32_t& value) {
       q += 8;
       word = eight_bytes(q);
       count = leading_digits(word);
-      if (count > 2) return read_integer_bytewise(value);
+      if (count > 2) return read_integer_literal(value);
       if (count > 0) magnitude = magnitude * (count == 1 ? 10 : 100) + digits_value(word, count);
     } else if (count > 0) {
       magnitude = digits_value(word, count);
@@ -176,7 +176,7 @@ bool PointReader::read_integer(std::int32_t& value) {
       magnitude = magnitude * 10 + digit;  // may wrap on a long run: such a run goes to the byte-wise reader
   }
   const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-  if (q == digits || q == end || q - digits > 10 || magnitude > limit) return read_integer_bytewise(value);
+  if (q == digits || q == end || q - digits > 10 || magnitude > limit) return read_integer_literal(value);
   token_line = line;
   blocks.next = q;
   value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstring>
-#include <new>
 
 #include "program.h"
+#include "program_testing.h"
 
 namespace program {
 
@@ -17,11 +16,6 @@ struct RealPoint {
   long double x;
   long double y;
 };
-
-template <class T>
-void Release(std::vector<T>& table) {
-  std::vector<T>().swap(table);
-}
 
 RealPoint Real(const HullPointRec& p) { return {static_cast<long double>(p.x), static_cast<long double>(p.y)}; }
 
@@ -52,7 +46,7 @@ long double RadiusTo(long double cx, long double cy, const RealPoint& a) {
 
 }  // namespace
 
-VertexChoice ScanVertices(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB) {
+VertexChoice ScanVerticesLiteral(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB) {
   VertexChoice best{-1.0L, 0};
   for (std::int32_t K = 1; K <= S.HullCount; ++K) {
     if (K == A || K == B) continue;
@@ -124,10 +118,10 @@ constexpr std::int32_t SampleStep = 64;
 }  // namespace
 
 // A vertex that lies below another vertex's lower bound cannot have the
-// greatest 80-bit cosine, nor tie with it; the rest are tested as ScanVertices
-// tests them, in the same order, so the same vertex wins.
-VertexChoice ScanVerticesPruned(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB,
-                                SideDistances& distances) {
+// greatest 80-bit cosine, nor tie with it; the rest are tested as
+// ScanVerticesLiteral tests them, in the same order, so the same vertex wins.
+VertexChoice ScanVertices(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB,
+                          SideDistances& distances) {
   if (distances.A != A) MeasureFrom(S, A, distances.toA);
   if (distances.B != B) MeasureFrom(S, B, distances.toB);
   distances.A = A;
@@ -164,7 +158,7 @@ CircleRec FindCircle(const ProgramState& S, VertexSearch search) {
   // No cycle guard is needed: each move makes the side strictly longer.
   for (;;) {
     const auto [BestCos, BestK] =
-        search == VertexSearch::pruned ? ScanVerticesPruned(S, A, B, DAB, distances) : ScanVertices(S, A, B, DAB);
+        search == VertexSearch::pruned ? ScanVertices(S, A, B, DAB, distances) : ScanVerticesLiteral(S, A, B, DAB);
     const RealPoint a = Real(S.HullPoints[A]);
     const RealPoint b = Real(S.HullPoints[B]);
     if (!(BestCos > 0)) {
@@ -197,28 +191,6 @@ CircleRec FindCircle(const ProgramState& S, VertexSearch search) {
 
 std::string WriteCircle(long double x, long double y, long double r) {
   return FormatReal(x) + " " + FormatReal(y) + " " + FormatReal(r);
-}
-
-common::RunOutcome run_program(common::ByteSource& input) {
-  try {
-    ProgramState S;
-    ReadPoints(S, input);
-    DropInteriorPoints(S);
-    RadixSortPoints(S, 1, S.Count);
-    S.HullCount = BuildHull(S);
-    Release(S.Used);  // each table goes as soon as it is done with, to keep the peak low
-    ConvertHull(S);
-    Release(S.Points);
-    Release(S.HullStack);
-    const CircleRec circle = FindCircle(S);
-    return {WriteCircle(circle.x, circle.y, circle.r), {}};
-  } catch (const common::RunError& error) {
-    return {{}, error};
-  } catch (const common::ReadFailure& failure) {
-    return {{}, FileError(PointFileName, std::string("cannot read: ") + std::strerror(failure.error))};
-  } catch (const std::bad_alloc&) {
-    return {{}, FileError(PointFileName, "not enough memory for the points")};
-  }
 }
 
 }  // namespace program

@@ -45,7 +45,7 @@ int ComparePoints(const PointRec& a, const PointRec& b) {
 }
 
 // Equal points cannot be told apart, so any sort that yields this order does.
-void SortPoints(ProgramState& S, std::int32_t l, std::int32_t r) {
+void SortPointsLiteral(ProgramState& S, std::int32_t l, std::int32_t r) {
   if (l >= r) return;
   std::sort(S.Points.begin() + l, S.Points.begin() + r + 1,
             [](const PointRec& a, const PointRec& b) { return ComparePoints(a, b) < 0; });
@@ -70,9 +70,9 @@ constexpr std::int32_t FewPoints = 256;
 }  // namespace
 
 // Least significant digit first; a pass whose digit is the same in every key is skipped.
-void RadixSortPoints(ProgramState& S, std::int32_t l, std::int32_t r) {
+void SortPoints(ProgramState& S, std::int32_t l, std::int32_t r) {
   if (r - l + 1 < FewPoints) {
-    SortPoints(S, l, r);
+    SortPointsLiteral(S, l, r);
     return;
   }
   const std::size_t n = static_cast<std::size_t>(r - l + 1);

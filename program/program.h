@@ -69,7 +69,7 @@ inline common::RunError FileError(const char* file, std::string what, std::int64
   return error;
 }
 
-// The whole run from the point file's bytes to the circle file's text, or the error that ends it.
+// core.cpp: the whole run from the point file's bytes to the circle file's text, or the error that ends it.
 common::RunOutcome run_program(common::ByteSource& input);
 
 // reader.cpp: the point file's integer tokens and CR-terminated lines. A bad
@@ -77,11 +77,16 @@ common::RunOutcome run_program(common::ByteSource& input);
 class PointReader {
  public:
   explicit PointReader(common::ByteSource& input) : Blocks(input, true), SourceSize(input.size_hint()) {}
-  bool ReadInteger(std::int32_t& value);  // false at the end of the file
+  // The literal reads, a token or a line at a time: one integer token (false
+  // at the end of the file), and the rest of a line up to and with its CR.
+  // The count's line is read with them, and so is every point line that
+  // ReadPointLine declines.
+  bool ReadInteger(std::int32_t& value);
   void SkipLine();
-  // x, y and the rest of their line at once, as ReadInteger twice and SkipLine
-  // would take them, when all of it lies in the current block and both tokens
-  // are good; otherwise false, and nothing is taken.
+  // The fast form that ReadPoints tries first on each point's line: x, y and
+  // the rest of their line at once, as ReadInteger twice and SkipLine would
+  // take them, when all of it lies in the current block and both tokens are
+  // good; otherwise false, and nothing is taken.
   bool ReadPointLine(std::int32_t& x, std::int32_t& y);
   std::uint64_t SizeHint() const { return SourceSize; }
   [[noreturn]] void FailAtLine(const std::string& what) const;
@@ -99,10 +104,12 @@ class PointReader {
 // points.cpp
 void ReadPoints(ProgramState& S, common::ByteSource& input);
 int ComparePoints(const PointRec& a, const PointRec& b);
+// Points l .. r in the order of ComparePoints, by a radix sort on a 64-bit
+// key; a short range goes to SortPointsLiteral. Equal points cannot be told
+// apart, so the table comes out as SortPointsLiteral leaves it.
 void SortPoints(ProgramState& S, std::int32_t l, std::int32_t r);
-// The same order as SortPoints, by a radix sort on a 64-bit key: equal points
-// cannot be told apart, so the table comes out the same.
-void RadixSortPoints(ProgramState& S, std::int32_t l, std::int32_t r);
+// The same order by a comparison sort.
+void SortPointsLiteral(ProgramState& S, std::int32_t l, std::int32_t r);
 
 // filter.cpp: drops the points that lie strictly inside a polygon of extreme
 // points. They can never be hull vertices nor lie on the hull's boundary, so the
@@ -130,7 +137,6 @@ struct VertexChoice {
   long double BestCos;
   std::int32_t BestK;
 };
-VertexChoice ScanVertices(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB);
 // The squared distances (in doubles) of every vertex to the ends of the side,
 // kept from one side to the next of one hull: each move changes only one end. Also the
 // vertices that a search could not rule out cheaply.
@@ -139,10 +145,12 @@ struct SideDistances {
   std::vector<double> toA, toB;
   std::vector<std::int32_t> candidates;
 };
-// The same choice, with most vertices ruled out by a double-precision estimate
-// of proven accuracy.
-VertexChoice ScanVerticesPruned(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB,
-                                SideDistances& distances);
+// The search the run uses: most vertices are ruled out by a double-precision
+// estimate of proven accuracy, and the rest are tested as the literal search
+// (ScanVerticesLiteral, program_testing.h) tests every vertex, so the same one wins.
+VertexChoice ScanVertices(const ProgramState& S, std::int32_t A, std::int32_t B, long double DAB,
+                          SideDistances& distances);
+// Which search FindCircle makes at each side: the run's is `pruned`, ScanVertices.
 enum class VertexSearch { literal, pruned };
 CircleRec FindCircle(const ProgramState& S, VertexSearch search = VertexSearch::pruned);
 // The circle file's text: no line end.

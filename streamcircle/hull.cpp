@@ -269,7 +269,7 @@ Changes seeing_run(const StreamState& st, std::int32_t seeing, std::int32_t x, s
 
 }  // namespace
 
-std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y) {
+std::int32_t insert_hull_point_literal(StreamState& st, std::int32_t x, std::int32_t y) {
   return apply_changes(st, scan_all_edges(st, x, y), x, y);
 }
 
@@ -278,18 +278,19 @@ std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y) 
 // and a point sees at most all but one edge, since the turns about all edges
 // add up to twice the positive area. So the run grown both ways from one
 // seeing edge, until an edge on each side does not see the point, is the whole
-// set of seeing edges, and the flips of the walk in insert_hull_point follow
-// from its two ends. No edge sees a point of a closed triangle of hull
+// set of seeing edges, and the flips of the walk in insert_hull_point_literal
+// follow from its two ends. No edge sees a point of a closed triangle of hull
 // vertices: the hull lies left of, or on, each edge's line.
-std::int32_t insert_hull_point_fast(StreamState& st, std::int32_t x, std::int32_t y) {
+std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y) {
   if (!st.inner.built) build_inner_polygon(st);
   if (strictly_inside(st.inner, x, y)) return -1;  // most points, with a few independent turns
 
   bool in_hull = false;
   const std::int32_t seeing = find_seeing_edge(st, x, y, in_hull);
   if (in_hull) return -1;
+  // Without a seeing edge the point is on the boundary, or the fan was misread: every edge is walked.
   const std::int32_t position = seeing >= 0 ? apply_changes(st, seeing_run(st, seeing, x, y), x, y)
-                                            : insert_hull_point(st, x, y);  // on the boundary, or a fan misread
+                                            : insert_hull_point_literal(st, x, y);
   if (position >= 0 && take_extremes(st.inner, x, y)) join_extremes(st.inner);
   return position;
 }

@@ -1,5 +1,5 @@
-// Point file reader: free integer tokens scanned byte by byte from one block
-// at a time, so memory stays one block however large the file is.
+// Point file reader: free integer tokens read from one block at a time, so
+// memory stays one block however large the file is.
 #include "quote.h"
 #include "streamcircle.h"
 
@@ -69,14 +69,14 @@ bool PointReader::read_integer(std::int32_t& value) {
   constexpr std::uint64_t limit = 2147483648ULL;
   if (byte == blocks_.end || byte == digits || is_digit(*byte) || magnitude > limit ||
       (magnitude == limit && !negative))
-    return read_integer_slowly(value);
+    return read_integer_literal(value);
   blocks_.next = byte;
   last_was_line_end_ = false;
   value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
   return true;
 }
 
-bool PointReader::read_integer_slowly(std::int32_t& value) {
+bool PointReader::read_integer_literal(std::int32_t& value) {
   if (!skip_space()) return false;
   int byte = peek();
 

@@ -12,7 +12,8 @@ double difference(std::int32_t a, std::int32_t b) { return static_cast<double>(s
 double sum(std::int32_t a, std::int32_t b) { return static_cast<double>(std::int64_t{a} + b); }
 
 // Keeps the first vertex of the range strictly farther from the centre than `farthest`.
-void scan_arc(const StreamState& st, std::int32_t from, std::int32_t to, double& farthest, std::int32_t& pick) {
+void scan_arc_literal(const StreamState& st, std::int32_t from, std::int32_t to, double& farthest,
+                      std::int32_t& pick) {
   for (std::int32_t i = from; i < to; ++i) {
     double d = squared_distance_from_centre(st, st.hull_x[i], st.hull_y[i]);
     if (d > farthest) {
@@ -22,13 +23,12 @@ void scan_arc(const StreamState& st, std::int32_t from, std::int32_t to, double&
   }
 }
 
-// The same pick as scan_arc. The first vertex strictly farther than every one
-// before it and than `farthest` is the first at the largest distance, when
-// that exceeds `farthest`: so one pass takes the largest in four independent
-// lanes (the largest does not depend on the order), and a second finds where
-// it first occurs, from the same operations on the same values.
-void scan_arc_fast(const StreamState& st, std::int32_t from, std::int32_t to, double& farthest,
-                   std::int32_t& pick) {
+// The same pick as scan_arc_literal. The first vertex strictly farther than
+// every one before it and than `farthest` is the first at the largest
+// distance, when that exceeds `farthest`: so one pass takes the largest in
+// four independent lanes (the largest does not depend on the order), and a
+// second finds where it first occurs, from the same operations on the same values.
+void scan_arc(const StreamState& st, std::int32_t from, std::int32_t to, double& farthest, std::int32_t& pick) {
   const std::int32_t* hull_x = st.hull_x.get();
   const std::int32_t* hull_y = st.hull_y.get();
   const double cx = st.centre_x;
@@ -62,7 +62,7 @@ void scan_arc_fast(const StreamState& st, std::int32_t from, std::int32_t to, do
 
 // Far vertex: the first local maximum of the distance going counterclockwise
 // from q at position k, with its squared distance in `best`.
-std::int32_t far_vertex(const StreamState& st, std::int32_t k, double& best) {
+std::int32_t far_vertex_literal(const StreamState& st, std::int32_t k, double& best) {
   std::int32_t qx = st.hull_x[k];
   std::int32_t qy = st.hull_y[k];
   best = 0;
@@ -77,7 +77,7 @@ std::int32_t far_vertex(const StreamState& st, std::int32_t k, double& best) {
 }
 
 // The same walk, stepping back by keeping the vertex before the one that stops it.
-std::int32_t far_vertex_fast(const StreamState& st, std::int32_t k, double& best) {
+std::int32_t far_vertex(const StreamState& st, std::int32_t k, double& best) {
   const std::int32_t* hull_x = st.hull_x.get();
   const std::int32_t* hull_y = st.hull_y.get();
   const std::int32_t n = st.hull_size;
@@ -155,11 +155,11 @@ void centre_at_midpoint(StreamState& st, std::int32_t ax, std::int32_t ay, std::
 
 namespace {
 
-template <bool fast>
+template <bool literal>
 void repair(StreamState& st, std::int32_t k) {
   double best = 0;
-  const std::int32_t j = fast ? far_vertex_fast(st, k, best) : far_vertex(st, k, best);
-  const auto scan = fast ? scan_arc_fast : scan_arc;
+  const std::int32_t j = literal ? far_vertex_literal(st, k, best) : far_vertex(st, k, best);
+  const auto scan = literal ? scan_arc_literal : scan_arc;
 
   centre_at_midpoint(st, st.hull_x[k], st.hull_y[k], st.hull_x[j], st.hull_y[j]);
   double limit = best / 4;
@@ -183,6 +183,6 @@ void repair(StreamState& st, std::int32_t k) {
 }  // namespace
 
 void repair_circle(StreamState& st, std::int32_t k) { repair<false>(st, k); }
-void repair_circle_fast(StreamState& st, std::int32_t k) { repair<true>(st, k); }
+void repair_circle_literal(StreamState& st, std::int32_t k) { repair<true>(st, k); }
 
 }  // namespace streamcircle

@@ -44,23 +44,29 @@ struct StreamState {
   double centre_x = 0;
   double centre_y = 0;
   double radius_sq = 0;  // square of the current radius
-  InnerPolygon inner;    // kept by insert_hull_point_fast
+  InnerPolygon inner;    // kept by insert_hull_point
 };
 
 // Hull (counterclockwise, exact integer turn tests).
 std::int32_t next_index(const StreamState& st, std::int32_t i);
-// Position of (x, y) in the hull after the update, or -1 when no edge sees it.
+// Adds (x, y) to the hull: its position in the hull after the update, or -1
+// when no edge sees it. The run's form once the hull has 3 or more vertices:
+// it finds the seeing edges without looking at every edge.
 std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y);
-// The same result and hull as insert_hull_point, found without looking at
-// every edge; for hull_size 3 or more.
-std::int32_t insert_hull_point_fast(StreamState& st, std::int32_t x, std::int32_t y);
+// The same result and hull from a walk over every edge, for a hull of any
+// size: what the run uses while the hull is a segment, and what
+// insert_hull_point falls back on.
+std::int32_t insert_hull_point_literal(StreamState& st, std::int32_t x, std::int32_t y);
 // Convex and counterclockwise, turns exact; a vertex on a straight angle is allowed.
 bool hull_is_convex(const StreamState& st);
 
-// Replaces the current circle after a new hull vertex was stored at position k.
+// Replaces the current circle after a new hull vertex was stored at position
+// k. The run's form once the hull has 3 or more vertices: the same circle, bit
+// for bit, as repair_circle_literal, from fewer dependent steps.
 void repair_circle(StreamState& st, std::int32_t k);
-// The same circle, bit for bit, from fewer dependent steps.
-void repair_circle_fast(StreamState& st, std::int32_t k);
+// The same circle from plain scans of the vertices in hull order: what the run
+// uses for the hull's first triangle.
+void repair_circle_literal(StreamState& st, std::int32_t k);
 
 // Doubles, each operation rounded in the written order; differences and sums
 // of two coordinates are exact integers first.
@@ -82,10 +88,12 @@ common::RunError system_error(const char* file, const char* doing, int error, in
 class PointReader {
  public:
   explicit PointReader(common::ByteSource& source);
-  // False when the file (or a Ctrl-Z) ends before the next integer starts.
+  // False when the file (or a Ctrl-Z) ends before the next integer starts. A
+  // good token that ends inside the block is taken with a bare pointer; any
+  // other goes to read_integer_literal.
   bool read_integer(std::int32_t& value);
   // The same, byte by byte: across block ends, and quoting a bad token.
-  bool read_integer_slowly(std::int32_t& value);
+  bool read_integer_literal(std::int32_t& value);
   [[noreturn]] void fail(const std::string& what);
 
  private:
@@ -98,7 +106,7 @@ class PointReader {
   bool last_was_line_end_ = false;
 };
 
-// The whole run: the circle file's text, or the error that ended it.
+// core.cpp: the whole run, the circle file's text or the error that ended it.
 common::RunOutcome run_streamcircle(common::ByteSource& input);
 
 }  // namespace streamcircle

@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <limits>
-#include <new>
 
 #include "wrapcircle.h"
 
@@ -151,7 +149,7 @@ void consider_vertex(const WrapState& st, std::int32_t k, const ExtPoint& p, con
 }  // namespace
 
 // The literal search: every hull entry's cosine.
-VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q) {
+VertexChoice search_vertices_literal(const WrapState& st, const ExtPoint& p, const ExtPoint& q) {
   VertexChoice best;
   for (std::int32_t k = 1; k <= st.hull_count; ++k) consider_vertex(st, k, p, q, best);
   return best;
@@ -159,11 +157,11 @@ VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPo
 
 // An entry whose upper bound lies below another candidate's lower bound can
 // neither have the greatest 80-bit cosine nor tie with it; the others are
-// tested as search_vertices tests them, in the same order, so the same entry
-// wins. Within pruned_search_applies no cos_at of a skipped entry could have
+// tested as search_vertices_literal tests them, in the same order, so the same
+// entry wins. Within pruned_search_applies no cos_at of a skipped entry could have
 // raised a flag (no square overflows, no product of squared lengths
 // underflows to 0), so skipping it changes no fault either.
-VertexChoice search_vertices_pruned(const WrapState& st, const ExtPoint& p, const ExtPoint& q, SideDistances& d) {
+VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q, SideDistances& d) {
   if (!d.measured_p || !same_point(d.p, p)) measure_from(st, p, d.to_p);
   if (!d.measured_q || !same_point(d.q, q)) measure_from(st, q, d.to_q);
   d.p = p, d.q = q, d.measured_p = d.measured_q = true;
@@ -205,7 +203,7 @@ void find_circle(WrapState& st, VertexSearch search) {
   for (;;) {
     // The hull point that sees P and Q under the smallest angle; the first
     // in list order among equals.
-    const auto [max_cos, r] = pruned ? search_vertices_pruned(st, p, q, distances) : search_vertices(st, p, q);
+    const auto [max_cos, r] = pruned ? search_vertices(st, p, q, distances) : search_vertices_literal(st, p, q);
     check_arithmetic();
     if (max_cos <= 0) {
       diameter_circle(st, p, q);
@@ -229,24 +227,6 @@ void find_circle(WrapState& st, VertexSearch search) {
 
 std::string write_circle(const WrapState& st) {
   return number_text(st.circle_x) + " " + number_text(st.circle_y) + " " + number_text(st.circle_r) + "\r\n";
-}
-
-common::RunOutcome run_wrapcircle(common::ByteSource& input) {
-  // The flags are this run's own, whatever an earlier run in this process left.
-  std::feclearexcept(FE_ALL_EXCEPT);
-  common::RunOutcome outcome;
-  try {
-    WrapState st;
-    read_points(st, input);
-    wrap_hull(st);
-    find_circle(st);
-    outcome.circle_text = write_circle(st);
-  } catch (const common::RunError& error) {
-    outcome.error = error;
-  } catch (const std::bad_alloc&) {
-    outcome.error = run_time_error(203, "Out of memory.");
-  }
-  return outcome;
 }
 
 }  // namespace wrapcircle

@@ -82,8 +82,8 @@ long double down_cosine(const ExtPoint& c, const ExtPoint& p) {
 }
 
 // Nearly horizontal points (height below 2^-20 of the width) usually have few
-// hull vertices, while the fast wrap's steps there fall back to scanning every
-// point: the literal wrap is tried first, for a few steps at most.
+// hull vertices, while the sector wrap's steps there fall back to scanning
+// every point: the literal wrap is tried first, for a few steps at most.
 bool thin_sliver(const WrapState& st) {
   long double left = st.lowest.x, right = st.lowest.x;
   for (std::int32_t i = 1; i <= st.point_count; ++i) {
@@ -100,7 +100,8 @@ void wrap_hull(WrapState& st) {
   // arithmetic of the wrap and the iteration counts as a fault.
   std::feclearexcept(FE_ALL_EXCEPT);
   constexpr std::int64_t sliver_steps = 64;
-  if (!(thin_sliver(st) && wrap_hull_literal_within(st, sliver_steps)) && !wrap_hull_fast(st)) wrap_hull_literal(st);
+  if (!(thin_sliver(st) && wrap_hull_literal_within(st, sliver_steps)) && !wrap_hull_by_sectors(st))
+    wrap_hull_literal(st);
   SELF_CHECK(hull_holds_every_point(st));
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "wrapcircle.h"
+#include "wrapcircle_testing.h"
 
 namespace wrapcircle {
 
@@ -88,7 +89,7 @@ struct PointReader {
   // end inside the block: the digits are gathered as an integer, which is what
   // value * 10 + digit gives in 80 bits while it stays below 2^64, then the one
   // exact power of ten. Anything else is left to the byte scanner.
-  bool fast_real(long double& value) {
+  bool read_short_real(long double& value) {
     const unsigned char* at = blocks.next;
     const unsigned char* const stop = blocks.end;
     bool negative = false;
@@ -114,8 +115,8 @@ struct PointReader {
 
   long double read_real() {
     if (!skip_blanks()) throw io_error(point_file_name, blocks.line, 100);
-    long double fast;
-    if (fast_real(fast)) return fast;
+    long double short_value;
+    if (read_short_real(short_value)) return short_value;
     RealScan scan;
     scan_token(scan, scan_real_byte);
     long double value;

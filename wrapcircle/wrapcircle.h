@@ -76,7 +76,7 @@ struct WrapState {
   long double circle_x = 0, circle_y = 0, circle_r = 0;
 };
 
-// The whole run: the text of the circle file, or the error that ended it.
+// core.cpp: the whole run, the text of the circle file or the error that ended it.
 common::RunOutcome run_wrapcircle(common::ByteSource& input);
 
 // failure.cpp: every failure is a message of two lines on standard output
@@ -90,8 +90,11 @@ int io_error_code(int error_number, bool writing);  // errno -> the program's I/
 std::string io_error_text(int code);                // "Invalid numeric input" ...
 void check_arithmetic();  // throws on an overflow, a zero divide or an invalid operation
 
-// reader.cpp: tokens are scanned byte by byte, so a token of any length costs
-// no memory beyond a bounded digit buffer.
+// reader.cpp: the count and the coordinates. A real in the short form that
+// most files hold ([sign] digits [. digits], at most 19 digits, ending inside
+// the block) is read with a pointer; the count and every other token are
+// scanned byte by byte by the scanners below, so a token of any length costs no
+// memory beyond a bounded digit buffer.
 enum class CountState { start, after_sign, digits, malformed };
 
 struct CountScan {
@@ -128,28 +131,28 @@ struct RealScan {
 void scan_real_byte(RealScan& scan, unsigned char byte);
 bool finish_real(const RealScan& scan, long double& value);  // false: malformed or beyond range
 
-bool parse_count(const std::string& token, std::int32_t& value);
-bool parse_real(const std::string& token, long double& value);
 void read_points(WrapState& st, common::ByteSource& input);
 
 // hull.cpp
 long double up_cosine(const ExtPoint& c, const ExtPoint& p);
 long double down_cosine(const ExtPoint& c, const ExtPoint& p);
-void wrap_hull(WrapState& st);          // the fast wrap where it applies, else the literal one
+void wrap_hull(WrapState& st);          // the sector wrap where it applies, else the literal one
 void wrap_hull_literal(WrapState& st);  // every step scans every point
 // The literal wrap, or false after `steps` steps (the list then means nothing); -1: no limit.
 bool wrap_hull_literal_within(WrapState& st, std::int64_t steps);
 bool thin_sliver(const WrapState& st);  // the points lie within a nearly horizontal strip
-// fast_hull.cpp: the same list as wrap_hull_literal, or false (nothing done)
-// where the coordinates leave the proof of its shortcut.
-bool wrap_hull_fast(WrapState& st);
+// sector_wrap.cpp: the same list as wrap_hull_literal, each step looking only
+// at the points in the sectors around an inner point that can win it; or false
+// (nothing done) where the coordinates leave the proof of that shortcut.
+bool wrap_hull_by_sectors(WrapState& st);
 bool hull_holds_every_point(const WrapState& st);  // the self-check after the wrap
 
 // circle.cpp
 long double cos_at(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c);
 void circumcircle(WrapState& st, const ExtPoint& a, const ExtPoint& b, const ExtPoint& c);
-// The vertex search: `literal` scans every hull entry with cos_at; `pruned`
-// skips the entries that bounds in doubles prove cannot win, and picks the same.
+// The vertex search: `pruned`, the run's, skips the entries that bounds in
+// doubles prove cannot win and picks the same as `literal`, which scans every
+// hull entry with cos_at.
 enum class VertexSearch { literal, pruned };
 struct VertexChoice {
   long double max_cos = -1;
@@ -162,8 +165,9 @@ struct SideDistances {  // kept between searches: only one end of the side moves
   std::vector<std::int32_t> survivors;
 };
 bool pruned_search_applies(const WrapState& st);  // every hull coordinate 0 or within [2^-4000, 2^200]
-VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q);
-VertexChoice search_vertices_pruned(const WrapState& st, const ExtPoint& p, const ExtPoint& q, SideDistances& d);
+// The pruned search, where pruned_search_applies; else find_circle falls back on the literal one.
+VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q, SideDistances& d);
+VertexChoice search_vertices_literal(const WrapState& st, const ExtPoint& p, const ExtPoint& q);
 void find_circle(WrapState& st, VertexSearch search = VertexSearch::pruned);
 std::string write_circle(const WrapState& st);  // the circle file's text; main writes it
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "farcircle.h"
+#include "farcircle_testing.h"
 #include "inputs.h"
 #include "whole_runs.h"
 
@@ -32,17 +33,17 @@ void register_routines(const std::string& shape, long long points) {
   };
 
   // The tokenizer over the whole file, block by block, with the pointer path and byte by byte.
-  for (const bool bytewise : {false, true}) {
+  for (const bool literal : {false, true}) {
     benchmark::RegisterBenchmark(
-        (std::string(bytewise ? "farcircle_tokens_bytewise" : "farcircle_tokens") + suffix).c_str(),
-        [text, prepare, bytewise](benchmark::State& state) {
+        (std::string(literal ? "farcircle_tokens_literal" : "farcircle_tokens") + suffix).c_str(),
+        [text, prepare, literal](benchmark::State& state) {
           prepare();
           for (auto _ : state) {
             common::MemoryByteSource source(*text);
             PointReader reader(source);
             std::int32_t value = 0;
             std::int64_t sum = 0;
-            while (bytewise ? reader.read_integer_bytewise(value) : reader.read_integer(value)) sum += value;
+            while (literal ? reader.read_integer_literal(value) : reader.read_integer(value)) sum += value;
             benchmark::DoNotOptimize(sum);
           }
           state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text->size()));
@@ -51,12 +52,12 @@ void register_routines(const std::string& shape, long long points) {
   }
 
   // One pass from the first point, on the sums with the filter and with a root at every point.
-  benchmark::RegisterBenchmark(("farcircle_pass_squared" + suffix).c_str(), [st, prepare](benchmark::State& state) {
+  benchmark::RegisterBenchmark(("farcircle_pass" + suffix).c_str(), [st, prepare](benchmark::State& state) {
     prepare();
     for (auto _ : state) {
       double maximum = 0;
       long double tx = 0, ty = 0;
-      farthest_pass_squared(*st, st->x[0], st->y[0], 1, maximum, tx, ty, Reference::fixed);
+      farthest_pass(*st, st->x[0], st->y[0], 1, maximum, tx, ty, Reference::fixed);
       benchmark::DoNotOptimize(tx);
     }
     state.SetItemsProcessed(state.iterations() * st->num);
@@ -66,7 +67,7 @@ void register_routines(const std::string& shape, long long points) {
     for (auto _ : state) {
       long double maximum = 0, tx = 0, ty = 0;
       const long double x0 = st->x[0], y0 = st->y[0];
-      farthest_pass(*st, x0, y0, 1, maximum, tx, ty);
+      farthest_pass_literal(*st, x0, y0, 1, maximum, tx, ty);
       benchmark::DoNotOptimize(tx);
     }
     state.SetItemsProcessed(state.iterations() * st->num);

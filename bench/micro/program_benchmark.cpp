@@ -5,6 +5,7 @@
 
 #include "inputs.h"
 #include "program.h"
+#include "program_testing.h"
 #include "whole_runs.h"
 
 using namespace program;
@@ -24,7 +25,7 @@ std::shared_ptr<Prepared> prepare(const std::string& shape, long long points) {
   ReadPoints(p->read, source);
   p->kept = p->read;
   DropInteriorPoints(p->kept);
-  RadixSortPoints(p->kept, 1, p->kept.Count);
+  SortPoints(p->kept, 1, p->kept.Count);
   p->hull = p->kept;
   p->hull.HullCount = BuildHull(p->hull);
   ConvertHull(p->hull);
@@ -82,7 +83,7 @@ void register_routines(const std::string& shape, long long points) {
             state.PauseTiming();
             ProgramState S = p.read;
             state.ResumeTiming();
-            radix ? RadixSortPoints(S, 1, S.Count) : SortPoints(S, 1, S.Count);
+            radix ? SortPoints(S, 1, S.Count) : SortPointsLiteral(S, 1, S.Count);
             benchmark::DoNotOptimize(S.Points.data());
           }
           state.SetItemsProcessed(state.iterations() * p.read.Count);
@@ -98,13 +99,13 @@ void register_routines(const std::string& shape, long long points) {
     state.SetItemsProcessed(state.iterations() * p.kept.Count);
   });
   // One search over the whole hull for the first side, the kept distances measured afresh each time.
-  add("program_scan_vertices_pruned", suffix, slot, shape, points, [](benchmark::State& state, Prepared& p) {
+  add("program_scan_vertices", suffix, slot, shape, points, [](benchmark::State& state, Prepared& p) {
     const ProgramState& S = p.hull;
     if (S.HullCount < 3) return state.SkipWithError("fewer than three hull vertices");
     const long double DAB = Dist2(S, 1, 2);
     for (auto _ : state) {
       SideDistances distances;
-      benchmark::DoNotOptimize(ScanVerticesPruned(S, 1, 2, DAB, distances));
+      benchmark::DoNotOptimize(ScanVertices(S, 1, 2, DAB, distances));
     }
     state.SetItemsProcessed(state.iterations() * S.HullCount);
   });
@@ -112,7 +113,7 @@ void register_routines(const std::string& shape, long long points) {
     const ProgramState& S = p.hull;
     if (S.HullCount < 3) return state.SkipWithError("fewer than three hull vertices");
     const long double DAB = Dist2(S, 1, 2);
-    for (auto _ : state) benchmark::DoNotOptimize(ScanVertices(S, 1, 2, DAB));
+    for (auto _ : state) benchmark::DoNotOptimize(ScanVerticesLiteral(S, 1, 2, DAB));
     state.SetItemsProcessed(state.iterations() * S.HullCount);
   });
   for (const VertexSearch search : {VertexSearch::pruned, VertexSearch::literal}) {

@@ -35,7 +35,7 @@ std::shared_ptr<Points> points_of(const std::string& shape, long long count) {
 }
 
 // The polygon phase from the first three points, which none of the shapes has on one line.
-template <bool fast>
+template <bool literal>
 void offer_all(const Points& points) {
   StreamState st;
   const std::size_t n = points.x.size();
@@ -43,12 +43,12 @@ void offer_all(const Points& points) {
   st.hull_y.reset(new std::int32_t[n]);
   st.hull_size = 2;
   for (int i = 0; i < 2; ++i) st.hull_x[i] = points.x[i], st.hull_y[i] = points.y[i];
-  repair_circle(st, insert_hull_point(st, points.x[2], points.y[2]));
+  repair_circle_literal(st, insert_hull_point_literal(st, points.x[2], points.y[2]));
   for (std::size_t i = 3; i < n; ++i) {
     const std::int32_t x = points.x[i], y = points.y[i];
-    const std::int32_t position = fast ? insert_hull_point_fast(st, x, y) : insert_hull_point(st, x, y);
+    const std::int32_t position = literal ? insert_hull_point_literal(st, x, y) : insert_hull_point(st, x, y);
     if (position >= 0 && squared_distance_from_centre(st, x, y) > st.radius_sq) {
-      if (fast) repair_circle_fast(st, position);
+      if (literal) repair_circle_literal(st, position);
       else repair_circle(st, position);
     }
   }
@@ -66,17 +66,17 @@ void register_routines(const std::string& shape, long long count) {
   };
 
   // The tokenizer over the whole file, with the pointer path and byte by byte.
-  for (const bool bytewise : {false, true}) {
+  for (const bool literal : {false, true}) {
     benchmark::RegisterBenchmark(
-        (std::string(bytewise ? "streamcircle_tokens_bytewise" : "streamcircle_tokens") + suffix).c_str(),
-        [prepare, bytewise](benchmark::State& state) {
+        (std::string(literal ? "streamcircle_tokens_literal" : "streamcircle_tokens") + suffix).c_str(),
+        [prepare, literal](benchmark::State& state) {
           const auto points = prepare();
           for (auto _ : state) {
             common::MemoryByteSource source(points->text);
             PointReader reader(source);
             std::int32_t value = 0;
             std::int64_t sum = 0;
-            while (bytewise ? reader.read_integer_slowly(value) : reader.read_integer(value)) sum += value;
+            while (literal ? reader.read_integer_literal(value) : reader.read_integer(value)) sum += value;
             benchmark::DoNotOptimize(sum);
           }
           state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(points->text.size()));
@@ -84,13 +84,13 @@ void register_routines(const std::string& shape, long long count) {
         ->Unit(benchmark::kMillisecond);
   }
 
-  // Every point through the hull update and the repair, fast and literal.
-  for (const bool fast : {true, false}) {
+  // Every point through the hull update and the repair, as the run does it and literally.
+  for (const bool literal : {false, true}) {
     benchmark::RegisterBenchmark(
-        (std::string(fast ? "streamcircle_hull_fast" : "streamcircle_hull_literal") + suffix).c_str(),
-        [prepare, fast](benchmark::State& state) {
+        (std::string(literal ? "streamcircle_hull_literal" : "streamcircle_hull") + suffix).c_str(),
+        [prepare, literal](benchmark::State& state) {
           const auto points = prepare();
-          for (auto _ : state) fast ? offer_all<true>(*points) : offer_all<false>(*points);
+          for (auto _ : state) literal ? offer_all<true>(*points) : offer_all<false>(*points);
           state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points->x.size()));
         })
         ->Unit(benchmark::kMillisecond);
@@ -99,12 +99,11 @@ void register_routines(const std::string& shape, long long count) {
 
 // One repair on a hull of points on a circle, from random positions.
 void register_repair(std::int32_t hull_size) {
-  for (const bool fast : {true, false}) {
+  for (const bool literal : {false, true}) {
     benchmark::RegisterBenchmark(
-        (std::string(fast ? "streamcircle_repair_fast/" : "streamcircle_repair_literal/") +
-         std::to_string(hull_size))
+        (std::string(literal ? "streamcircle_repair_literal/" : "streamcircle_repair/") + std::to_string(hull_size))
             .c_str(),
-        [hull_size, fast](benchmark::State& state) {
+        [hull_size, literal](benchmark::State& state) {
           StreamState st;
           st.hull_x.reset(new std::int32_t[hull_size]);
           st.hull_y.reset(new std::int32_t[hull_size]);
@@ -117,7 +116,7 @@ void register_repair(std::int32_t hull_size) {
           std::mt19937 random(1);
           for (auto _ : state) {
             const auto k = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(hull_size));
-            fast ? repair_circle_fast(st, k) : repair_circle(st, k);
+            literal ? repair_circle_literal(st, k) : repair_circle(st, k);
             benchmark::DoNotOptimize(st.radius_sq);
           }
           state.SetItemsProcessed(state.iterations() * hull_size);

@@ -36,12 +36,12 @@ void register_routines(const std::string& shape, long long points) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text->size()));
   })->Unit(benchmark::kMillisecond);
 
-  // The whole fast wrap: the inner polygon, the exact hull, the sectors and every step.
-  benchmark::RegisterBenchmark(("wrapcircle_wrap_fast" + suffix).c_str(), [st, prepare](benchmark::State& state) {
+  // The whole sector wrap: the inner polygon, the exact hull, the sectors and every step.
+  benchmark::RegisterBenchmark(("wrapcircle_wrap_by_sectors" + suffix).c_str(), [st, prepare](benchmark::State& state) {
     prepare();
     for (auto _ : state) {
       std::feclearexcept(FE_ALL_EXCEPT);
-      benchmark::DoNotOptimize(wrap_hull_fast(*st));
+      benchmark::DoNotOptimize(wrap_hull_by_sectors(*st));
     }
     state.SetItemsProcessed(state.iterations() * st->point_count);
   })->Unit(benchmark::kMillisecond);
@@ -64,11 +64,11 @@ void register_routines(const std::string& shape, long long points) {
 
   // The angle iteration over the wrapped hull, with each vertex search.
   for (const VertexSearch search : {VertexSearch::pruned, VertexSearch::literal}) {
-    const std::string name = search == VertexSearch::pruned ? "wrapcircle_find_circle_pruned" : "wrapcircle_find_circle_literal";
+    const std::string name = search == VertexSearch::pruned ? "wrapcircle_find_circle" : "wrapcircle_find_circle_literal";
     benchmark::RegisterBenchmark((name + suffix).c_str(), [st, prepare, search](benchmark::State& state) {
       prepare();
       std::feclearexcept(FE_ALL_EXCEPT);
-      wrap_hull(*st);  // afresh: the fast wrap's benchmark leaves its own list
+      wrap_hull(*st);  // afresh: the sector wrap's benchmark leaves its own list
       for (auto _ : state) {
         std::feclearexcept(FE_ALL_EXCEPT);
         find_circle(*st, search);
@@ -82,7 +82,7 @@ void register_routines(const std::string& shape, long long points) {
 }  // namespace
 
 void register_program_benchmarks(long long points) {
-  // The fast wrap costs n log n on every shape, all-hull ones too.
+  // The sector wrap costs n log n on every shape, all-hull ones too.
   bench::register_whole_runs({"wrapcircle", run_wrapcircle, bench::Coordinates::real, false}, points);
   for (const std::string& shape : bench::benchmark_shapes()) register_routines(shape, points);
 }

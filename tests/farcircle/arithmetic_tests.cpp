@@ -4,6 +4,7 @@
 
 #include "far_state.h"
 #include "farcircle.h"
+#include "farcircle_testing.h"
 
 using namespace farcircle;
 
@@ -67,7 +68,7 @@ TEST(FarcircleFarPair, LastOfEqualDistancesWins) {
   const FarState st = state_with({{0, 0}, {2, 0}, {0, 2}});
   long double found_x = 0, found_y = 0, maximum = 0;
   const long double x0 = 0, y0 = 0;
-  farthest_pass(st, x0, y0, 1, maximum, found_x, found_y);
+  farthest_pass_literal(st, x0, y0, 1, maximum, found_x, found_y);
   EXPECT_EQ(found_x, 0);
   EXPECT_EQ(found_y, 2);
   EXPECT_EQ(maximum, 2);
@@ -78,7 +79,7 @@ TEST(FarcircleFarPair, LastOfEqualDistancesWins) {
 TEST(FarcircleFarPair, PassTwoMeasuresFromWhereItMoved) {
   FarState st = state_with({{0, 0}, {4, 4}});
   st.xmax3 = 5, st.ymax3 = 0, st.amax = 5;
-  farthest_pass(st, st.xmax3, st.ymax3, 0, st.amax, st.xmax3, st.ymax3);
+  farthest_pass_literal(st, st.xmax3, st.ymax3, 0, st.amax, st.xmax3, st.ymax3);
   EXPECT_EQ(st.xmax3, 4);
   EXPECT_EQ(st.ymax3, 4);
   EXPECT_EQ(st.amax, distance(0, 0, 4, 4));

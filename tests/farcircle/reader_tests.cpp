@@ -13,15 +13,15 @@ using Tokens = std::vector<std::string>;
 
 // Every token of `text` read as far as it goes, the bytes arriving `piece` at a
 // time; an error ends the list with "error: ...".
-// With `bytewise`, through the byte-by-byte reader alone; the list then ends
+// With `literal`, through read_integer_literal alone; the list then ends
 // with the line of the last token.
-Tokens tokens_of(const std::string& text, std::size_t piece = SIZE_MAX, bool bytewise = false) {
+Tokens tokens_of(const std::string& text, std::size_t piece = SIZE_MAX, bool literal = false) {
   common::MemoryByteSource source(text, piece);
   PointReader reader(source);
   Tokens seen;
   try {
     std::int32_t value = 0;
-    while (bytewise ? reader.read_integer_bytewise(value) : reader.read_integer(value))
+    while (literal ? reader.read_integer_literal(value) : reader.read_integer(value))
       seen.push_back(std::to_string(value));
     seen.push_back("end: line " + std::to_string(reader.token_line));
   } catch (const common::RunError& error) {

@@ -12,6 +12,7 @@
 
 #include "far_state.h"
 #include "farcircle.h"
+#include "farcircle_testing.h"
 #include "lattice_circle.h"
 
 using namespace farcircle;
@@ -23,16 +24,16 @@ using Points = std::vector<std::pair<std::int32_t, std::int32_t>>;
 // Passes 1 to 7 and the decision, each pass with a root at every point.
 std::string literal_circle_text(FarState& st) {
   const long double x0 = st.x[0], y0 = st.y[0];
-  farthest_pass(st, x0, y0, 1, st.amax, st.xmax3, st.ymax3);
-  farthest_pass(st, st.xmax3, st.ymax3, 0, st.amax, st.xmax3, st.ymax3);
-  farthest_pass(st, st.xmax3, st.ymax3, 0, st.amax, st.xmax, st.ymax);
-  farthest_pass(st, st.xmax, st.ymax, 0, st.amax, st.xmax1, st.ymax1);
+  farthest_pass_literal(st, x0, y0, 1, st.amax, st.xmax3, st.ymax3);
+  farthest_pass_literal(st, st.xmax3, st.ymax3, 0, st.amax, st.xmax3, st.ymax3);
+  farthest_pass_literal(st, st.xmax3, st.ymax3, 0, st.amax, st.xmax, st.ymax);
+  farthest_pass_literal(st, st.xmax, st.ymax, 0, st.amax, st.xmax1, st.ymax1);
   st.xsr = (st.xmax + st.xmax1) / 2;
   st.ysr = (st.ymax + st.ymax1) / 2;
   long double am1 = 0;
-  farthest_pass(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2);
+  farthest_pass_literal(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2);
   long double am2 = 0;
-  farthest_pass(st, st.xmax2, st.ymax2, 0, am2, st.xmax3, st.ymax3);
+  farthest_pass_literal(st, st.xmax2, st.ymax2, 0, am2, st.xmax3, st.ymax3);
   if (am2 > st.amax) {
     st.amax = am2;
     st.xmax = st.xmax2;
@@ -43,7 +44,7 @@ std::string literal_circle_text(FarState& st) {
     st.ysr = (st.ymax + st.ymax1) / 2;
   }
   am1 = 0;
-  farthest_pass(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2);
+  farthest_pass_literal(st, st.xsr, st.ysr, 0, am1, st.xmax2, st.ymax2);
   if (am1 > st.amax / 2) st.w = 1;
   if (st.w == 0) return number_text(st.xsr) + " " + number_text(st.ysr) + " " + number_text(st.amax / 2);
   three_point_circle(st);
@@ -73,12 +74,12 @@ void expect_same_pass(const Points& points, long double rx, long double ry, std:
     SCOPED_TRACE(reference == Reference::fixed ? "fixed reference" : "reference follows");
     long double literal_max = 0, literal_x = rx, literal_y = ry, other_x = rx, other_y = ry;
     if (reference == Reference::fixed)
-      farthest_pass(st, rx, ry, first, literal_max, other_x, other_y), literal_x = other_x, literal_y = other_y;
+      farthest_pass_literal(st, rx, ry, first, literal_max, other_x, other_y), literal_x = other_x, literal_y = other_y;
     else
-      farthest_pass(st, literal_x, literal_y, first, literal_max, literal_x, literal_y);
+      farthest_pass_literal(st, literal_x, literal_y, first, literal_max, literal_x, literal_y);
     double square_max = 0;
     long double found_x = rx, found_y = ry;
-    farthest_pass_squared(st, rx, ry, first, square_max, found_x, found_y, reference);
+    farthest_pass(st, rx, ry, first, square_max, found_x, found_y, reference);
     EXPECT_EQ(found_x, literal_x);
     EXPECT_EQ(found_y, literal_y);
     EXPECT_EQ(sqrtl(square_max), literal_max);

@@ -9,6 +9,7 @@
 
 #include "program.h"
 #include "lattice_circle.h"
+#include "program_testing.h"
 
 using namespace program;
 
@@ -35,7 +36,7 @@ std::string LiteralRun(const std::string& bytes, std::size_t piece) {
   try {
     ProgramState S;
     ReadPointsLiteral(S, source);
-    SortPoints(S, 1, S.Count);
+    SortPointsLiteral(S, 1, S.Count);
     S.HullCount = BuildHull(S);
     ConvertHull(S);
     const CircleRec circle = FindCircle(S, VertexSearch::literal);
@@ -45,7 +46,7 @@ std::string LiteralRun(const std::string& bytes, std::size_t piece) {
   }
 }
 
-std::string FastRun(const std::string& bytes, std::size_t piece) {
+std::string ProgramRun(const std::string& bytes, std::size_t piece) {
   common::MemoryByteSource source(bytes, piece);
   const common::RunOutcome outcome = run_program(source);
   return outcome.error ? outcome.error->message(ProgramName) : outcome.circle_text;
@@ -119,7 +120,7 @@ TEST(ProgramFastPaths, WholeRunsMatchTheLiteralRun) {
         if (order == 2) std::sort(points.rbegin(), points.rend());
         const std::string file = PointFile(points);
         SCOPED_TRACE("kind " + std::to_string(kind) + ", " + std::to_string(n) + " points, order " + std::to_string(order));
-        ASSERT_EQ(FastRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
+        ASSERT_EQ(ProgramRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
       }
     }
   }
@@ -130,7 +131,7 @@ TEST(ProgramFastPaths, LargeSetsMatchTheLiteralRun) {
   for (int kind = 0; kind < Kinds; ++kind) {
     const std::string file = PointFile(Shape(kind, 100000, random));
     SCOPED_TRACE("kind " + std::to_string(kind));
-    EXPECT_EQ(FastRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
+    EXPECT_EQ(ProgramRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
   }
 }
 
@@ -156,7 +157,7 @@ TEST(ProgramFastPaths, ReaderMatchesTokenByToken) {
   for (const std::string& file : files) {
     for (std::size_t piece = 1; piece <= file.size() + 1; ++piece) {
       SCOPED_TRACE(testing::PrintToString(file) + " in pieces of " + std::to_string(piece));
-      ASSERT_EQ(FastRun(file, piece), LiteralRun(file, piece));
+      ASSERT_EQ(ProgramRun(file, piece), LiteralRun(file, piece));
     }
   }
 }
@@ -170,8 +171,8 @@ TEST(ProgramFastPaths, RadixSortGivesTheComparisonOrder) {
       for (auto [x, y] : Shape(kind, n, random))
         literal.Points.push_back(PointRec{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
       fast = literal;
-      SortPoints(literal, 1, n);
-      RadixSortPoints(fast, 1, n);
+      SortPointsLiteral(literal, 1, n);
+      SortPoints(fast, 1, n);
       for (int i = 1; i <= n; ++i) {
         ASSERT_EQ(fast.Points[i].x, literal.Points[i].x) << kind;
         ASSERT_EQ(fast.Points[i].y, literal.Points[i].y) << kind;
@@ -192,7 +193,7 @@ ProgramState HullOf(const Points& points) {
   S.Points.assign(1, PointRec{0, 0});
   for (auto [x, y] : points) S.Points.push_back(PointRec{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
   S.Count = static_cast<std::int32_t>(points.size());
-  SortPoints(S, 1, S.Count);
+  SortPointsLiteral(S, 1, S.Count);
   S.HullCount = BuildHull(S);
   ConvertHull(S);
   return S;
@@ -202,7 +203,7 @@ TEST(ProgramFastPaths, LatticeCircleMatchesTheLiteralRun) {
   const Points points = LatticeCircle();
   ASSERT_EQ(points.size(), 972u);
   const std::string file = PointFile(points);
-  EXPECT_EQ(FastRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
+  EXPECT_EQ(ProgramRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
 }
 
 // Any side, not only those that the iteration reaches, with the kept distances
@@ -226,8 +227,8 @@ TEST(ProgramFastPaths, PrunedSearchChoosesAsTheLiteralOne) {
       }
       if (A == B) continue;
       const long double DAB = Dist2(S, A, B);
-      const VertexChoice literal = ScanVertices(S, A, B, DAB);
-      const VertexChoice pruned = ScanVerticesPruned(S, A, B, DAB, distances);
+      const VertexChoice literal = ScanVerticesLiteral(S, A, B, DAB);
+      const VertexChoice pruned = ScanVertices(S, A, B, DAB, distances);
       SCOPED_TRACE(std::to_string(S.HullCount) + " vertices, side " + std::to_string(A) + " " + std::to_string(B));
       ASSERT_EQ(pruned.BestK, literal.BestK);
       ASSERT_EQ(pruned.BestCos, literal.BestCos);

@@ -18,7 +18,7 @@ ProgramState Load(const Pairs& input) {
 
 // The self-checks of the hull run in these tests: it holds every point and is convex.
 Pairs HullOf(ProgramState& S) {
-  SortPoints(S, 1, S.Count);
+  SortPointsLiteral(S, 1, S.Count);
   S.HullCount = BuildHull(S);
   ConvertHull(S);
   Pairs vertices;

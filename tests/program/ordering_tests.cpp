@@ -13,7 +13,7 @@ Pairs Sorted(const Pairs& input) {
   S.Points.assign(1, PointRec{0, 0});
   for (auto [x, y] : input) S.Points.push_back(PointRec{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
   S.Count = static_cast<std::int32_t>(input.size());
-  SortPoints(S, 1, S.Count);
+  SortPointsLiteral(S, 1, S.Count);
   Pairs result;
   for (std::int32_t i = 1; i <= S.Count; ++i) result.emplace_back(S.Points[i].x, S.Points[i].y);
   return result;

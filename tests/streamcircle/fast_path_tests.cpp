@@ -1,5 +1,5 @@
-// The fast hull update and circle repair against their literal forms, point
-// by point, on random and adversarial point sequences.
+// The hull update and circle repair that the run uses against their literal
+// forms, point by point, on random and adversarial point sequences.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,25 +39,25 @@ void expect_same_runs(const std::vector<Point>& points) {
       continue;
     }
     StreamState segment = state_with_hull(start);
-    if (insert_hull_point(segment, p.first, p.second) >= 0) start = current_hull(segment);
+    if (insert_hull_point_literal(segment, p.first, p.second) >= 0) start = current_hull(segment);
   }
   if (start.size() < 3) return;
   for (StreamState* st : {&literal, &fast}) {
     st->hull_size = 3;
     for (int i = 0; i < 3; ++i) st->hull_x[i] = start[i].first, st->hull_y[i] = start[i].second;
-    repair_circle(*st, 2);
+    repair_circle_literal(*st, 2);
   }
   for (; next < points.size(); ++next) {
     const auto [x, y] = points[next];
-    const std::int32_t literal_position = insert_hull_point(literal, x, y);
-    const std::int32_t fast_position = insert_hull_point_fast(fast, x, y);
+    const std::int32_t literal_position = insert_hull_point_literal(literal, x, y);
+    const std::int32_t fast_position = insert_hull_point(fast, x, y);
     ASSERT_EQ(fast_position, literal_position) << "point " << next << ": " << x << " " << y;
     ASSERT_EQ(fast.hull_size, literal.hull_size);
     ASSERT_TRUE(std::equal(fast.hull_x.get(), fast.hull_x.get() + fast.hull_size, literal.hull_x.get()));
     ASSERT_TRUE(std::equal(fast.hull_y.get(), fast.hull_y.get() + fast.hull_size, literal.hull_y.get()));
     if (literal_position >= 0 && squared_distance_from_centre(literal, x, y) > literal.radius_sq) {
-      repair_circle(literal, literal_position);
-      repair_circle_fast(fast, fast_position);
+      repair_circle_literal(literal, literal_position);
+      repair_circle(fast, fast_position);
     }
     // Same bits: the text written from them is then the same.
     ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.centre_x), std::bit_cast<std::uint64_t>(literal.centre_x));

@@ -51,7 +51,7 @@ TEST(StreamcircleInsertHullPoint, Cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StreamState st = state_with_hull(c.before);
-    EXPECT_EQ(insert_hull_point(st, c.point.first, c.point.second), c.position);
+    EXPECT_EQ(insert_hull_point_literal(st, c.point.first, c.point.second), c.position);
     EXPECT_EQ(current_hull(st), c.after);
   }
 }
@@ -100,7 +100,7 @@ TEST(StreamcircleInsertHullPoint, RandomPointsKeepAConvexHullOfAll) {
     for (int n = 0; n < 60; ++n) {
       std::pair<std::int32_t, std::int32_t> p{coordinate(random), coordinate(random)};
       Points before = current_hull(st);
-      std::int32_t position = insert_hull_point(st, p.first, p.second);
+      std::int32_t position = insert_hull_point_literal(st, p.first, p.second);
       offered.push_back(p);
       Points hull = current_hull(st);
       if (position < 0) {

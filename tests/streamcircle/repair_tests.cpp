@@ -27,7 +27,7 @@ TEST(StreamcircleRepairCircle, Cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StreamState st = state_with_hull(c.hull);
-    repair_circle(st, c.k);
+    repair_circle_literal(st, c.k);
     EXPECT_EQ(st.centre_x, c.centre_x);
     EXPECT_EQ(st.centre_y, c.centre_y);
     EXPECT_NEAR(st.radius_sq, c.radius_sq, 1e-12);

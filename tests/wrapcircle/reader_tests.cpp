@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "point_files.h"
+#include "wrapcircle_testing.h"
 
 namespace {
 

@@ -38,7 +38,7 @@ void expect_same_searches(const std::string& file, std::mt19937_64& random) {
   auto entry = [&] { return st.points[st.hull[1 + static_cast<std::int32_t>(random() % st.hull_count)]]; };
   ExtPoint p = entry(), q = entry();
   for (int side = 0; side < 12; ++side) {
-    ASSERT_EQ(bits(search_vertices_pruned(st, p, q, distances)), bits(search_vertices(st, p, q))) << file;
+    ASSERT_EQ(bits(search_vertices(st, p, q, distances)), bits(search_vertices_literal(st, p, q))) << file;
     const int move = static_cast<int>(random() % 3);
     if (move != 1) p = entry();
     if (move != 0) q = entry();

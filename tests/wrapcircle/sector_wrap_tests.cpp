@@ -10,11 +10,11 @@
 namespace {
 
 // The hull list and the circle text that a wrap leads to, or "error: ..." for a run-time error.
-std::string outcome(const std::string& file, bool fast) {
+std::string outcome(const std::string& file, bool by_sectors) {
   WrapState st = load_points(file);
   try {
     std::feclearexcept(FE_ALL_EXCEPT);
-    if (!fast || !wrap_hull_fast(st)) wrap_hull_literal(st);
+    if (!by_sectors || !wrap_hull_by_sectors(st)) wrap_hull_literal(st);
     std::string text;
     for (std::int32_t k = 1; k <= st.hull_count; ++k) text += std::to_string(st.hull[k]) + " ";
     find_circle(st);
@@ -24,7 +24,7 @@ std::string outcome(const std::string& file, bool fast) {
   }
 }
 
-TEST(WrapcircleFastWrap, SameAsTheLiteralWrapOnRandomSets) {
+TEST(WrapcircleSectorWrap, SameAsTheLiteralWrapOnRandomSets) {
   std::mt19937_64 random(10);
   for (int trial = 0; trial < 3000; ++trial) {
     const std::string file = random_file(random, trial);
@@ -33,7 +33,7 @@ TEST(WrapcircleFastWrap, SameAsTheLiteralWrapOnRandomSets) {
 }
 
 // Lattice points on circles x^2 + y^2 = r^2, all of them, shifted and shuffled.
-TEST(WrapcircleFastWrap, SameAsTheLiteralWrapOnLatticeCircles) {
+TEST(WrapcircleSectorWrap, SameAsTheLiteralWrapOnLatticeCircles) {
   std::mt19937_64 random(11);
   for (const long long r2 : {390625LL, 9765625LL, 4826809LL}) {
     std::vector<std::pair<long long, long long>> points;
@@ -49,13 +49,13 @@ TEST(WrapcircleFastWrap, SameAsTheLiteralWrapOnLatticeCircles) {
   }
 }
 
-// The fast wrap takes points however far apart their coordinates' exponents are.
-TEST(WrapcircleFastWrap, TakesExtremeMagnitudes) {
+// The sector wrap takes points however far apart their coordinates' exponents are.
+TEST(WrapcircleSectorWrap, TakesExtremeMagnitudes) {
   for (const char* file : {"4\r\n1e-1000 0\r\n0 1e-1000\r\n1e1000 1e1000\r\n-1e999 5\r\n",
                            "5\r\n-50000 1e-15\r\n50000 0\r\n0.001 40000\r\n-0.001 -3e-15\r\n1e-15 1e-15\r\n"}) {
     WrapState st = load_points(file);
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(wrap_hull_fast(st)) << file;
+    EXPECT_TRUE(wrap_hull_by_sectors(st)) << file;
     EXPECT_EQ(outcome(file, true), outcome(file, false)) << file;
   }
 }
@@ -63,7 +63,7 @@ TEST(WrapcircleFastWrap, TakesExtremeMagnitudes) {
 // Points the sort can tell apart only by their 80-bit coordinates (the same
 // doubles), corners repeated in every file position, and points that lie a
 // rounding step inside the hull next to its corners (3 decimals on a circle).
-TEST(WrapcircleFastWrap, SameAsTheLiteralWrapWhereDoublesTie) {
+TEST(WrapcircleSectorWrap, SameAsTheLiteralWrapWhereDoublesTie) {
   std::mt19937_64 random(13);
   for (int trial = 0; trial < 40; ++trial) {
     std::vector<std::pair<long double, long double>> points;
@@ -85,12 +85,12 @@ TEST(WrapcircleFastWrap, SameAsTheLiteralWrapWhereDoublesTie) {
     for (const auto& [x, y] : points) file += real(x) + " " + real(y) + "\r\n";
     WrapState st = load_points(file);
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(wrap_hull_fast(st)) << file;
+    EXPECT_TRUE(wrap_hull_by_sectors(st)) << file;
     ASSERT_EQ(outcome(file, true), outcome(file, false)) << file;
   }
 }
 
-TEST(WrapcircleFastWrap, SmallCases) {
+TEST(WrapcircleSectorWrap, SmallCases) {
   for (const char* file : {"1\r\n5 5\r\n", "2\r\n1 1\r\n5 1\r\n", "3\r\n4 4\r\n4 4\r\n4 4\r\n", "3\r\n0 0\r\n1 0\r\n2 0\r\n",
                            "4\r\n0 0\r\n1 1\r\n-1000 1.000000000000001\r\n0 1\r\n", "2\r\n0 0\r\n0 1e-3000\r\n",
                            "5\r\n0 0\r\n2 5e-12\r\n1 1e-11\r\n1 1\r\n0 1\r\n",
@@ -113,7 +113,7 @@ std::string hull_list(const WrapState& st) {
 // Nearly horizontal strips first try the literal wrap for a few steps: with
 // few hull vertices it finishes, with many (a flat parabola) it gives up and
 // the wrap goes on as elsewhere; either way the list is the literal one.
-TEST(WrapcircleFastWrap, ThinSliversSameAsTheLiteralWrap) {
+TEST(WrapcircleSectorWrap, ThinSliversSameAsTheLiteralWrap) {
   std::mt19937_64 random(12);
   std::uniform_int_distribution<int> x_step(-50000000, 50000000), row(0, 7);
   for (const char* kind : {"rows 1e-15", "rows 1e-6", "rows 7+1e-15", "parabola", "parabola, duplicates"}) {

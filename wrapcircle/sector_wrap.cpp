@@ -5,7 +5,7 @@
 // by 180 degrees, which leaves every cross product and every rounding alone):
 // the step takes the lexicographically greatest (rounded cosine, file position)
 // among its candidates, which is exactly what the literal ">=" scan in file
-// order takes. The fast step computes that maximum over a subset and proves
+// order takes. The sector step computes that maximum over a subset and proves
 // that no other candidate reaches it:
 //
 // - A rounded cosine is within 2^-61 of the exact cosine of the exact angle
@@ -107,7 +107,7 @@ int sign_of_difference(const long double (&a)[2], const long double (&b)[2], con
   return sum.empty() ? 0 : (sum.back() > 0 ? 1 : -1);
 }
 
-struct FastWrap {
+struct SectorWrap {
   WrapState& st;
   long double span = 0;   // L: bounds every distance between two points
   std::vector<std::int32_t> corner_index;  // the hull, counter-clockwise, no three in line
@@ -120,7 +120,7 @@ struct FastWrap {
   long double deep_depth = 0;  // D
   std::vector<char> stood_on;
 
-  explicit FastWrap(WrapState& state) : st(state) {}
+  explicit SectorWrap(WrapState& state) : st(state) {}
 
   // The sign of cross(b - a, c - a), exactly: a filter with a proven bound,
   // then exact expansions.
@@ -224,7 +224,7 @@ struct FastWrap {
   // A chain of hull_of with its two top points held apart from the table: a
   // pop reloads one.
   struct Chain {
-    const FastWrap& wrap;
+    const SectorWrap& wrap;
     int turn;  // the sign of the turns it keeps
     std::vector<std::int32_t> entries;
     ExtPoint top{0, 0}, below{0, 0};
@@ -522,23 +522,23 @@ struct FastWrap {
 
 }  // namespace
 
-bool wrap_hull_fast(WrapState& st) {
-  FastWrap fast(st);
+bool wrap_hull_by_sectors(WrapState& st) {
+  SectorWrap wrap(st);
   try {
-    if (!fast.safe_range() || !fast.build_hull() || !fast.place_inner_point()) return false;
-    fast.group_points();
+    if (!wrap.safe_range() || !wrap.build_hull() || !wrap.place_inner_point()) return false;
+    wrap.group_points();
   } catch (const Undecidable&) {
     return false;
   }
-  fast.stood_on.assign(static_cast<std::size_t>(st.point_count) + 1, 0);
+  wrap.stood_on.assign(static_cast<std::size_t>(st.point_count) + 1, 0);
   st.hull.assign(2, 0);
-  st.hull.reserve(fast.corner_index.size() + 2);  // the list grows past it only where rounding splits an edge
+  st.hull.reserve(wrap.corner_index.size() + 2);  // the list grows past it only where rounding splits an edge
   st.hull[1] = st.lowest_index;
   st.hull_count = 1;
   ExtPoint current = st.lowest;
   try {
-    fast.walk(current, st.highest, true);
-    fast.walk(current, st.lowest, false);
+    wrap.walk(current, st.highest, true);
+    wrap.walk(current, st.lowest, false);
   } catch (const Undecidable&) {
     return false;
   }

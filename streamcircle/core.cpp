@@ -1,5 +1,6 @@
-// Streaming driver: reads the points one at a time, never stores them, and
-// keeps the hull and the current circle through three phases.
+// One run of streamcircle: reads the points one at a time, never stores them,
+// and keeps the hull and the current circle through three phases; and the
+// errors that end a run.
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -54,9 +55,9 @@ void run(PointReader& reader, StreamState& st) {
 
   while (st.points_read < st.point_count && st.hull_size == 2) {
     read_point(reader, st, x, y);
-    std::int32_t position = insert_hull_point(st, x, y);
+    std::int32_t position = insert_hull_point_literal(st, x, y);
     if (position >= 0) {
-      repair_circle(st, position);  // always, even inside the current circle
+      repair_circle_literal(st, position);  // always, even inside the current circle
       continue;
     }
     // On the line: the segment may stretch, replacing its end nearer the point.
@@ -74,8 +75,8 @@ void run(PointReader& reader, StreamState& st) {
 
   while (st.points_read < st.point_count) {
     read_point(reader, st, x, y);
-    std::int32_t position = insert_hull_point_fast(st, x, y);
-    if (position >= 0 && squared_distance_from_centre(st, x, y) > st.radius_sq) repair_circle_fast(st, position);
+    std::int32_t position = insert_hull_point(st, x, y);
+    if (position >= 0 && squared_distance_from_centre(st, x, y) > st.radius_sq) repair_circle(st, position);
   }
 }
 

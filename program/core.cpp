@@ -1,0 +1,43 @@
+// One run of program, from the point file's bytes to the circle file's text or
+// the error that ends the run.
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace program {
+
+namespace {
+
+template <class T>
+void Release(std::vector<T>& table) {
+  std::vector<T>().swap(table);
+}
+
+}  // namespace
+
+common::RunOutcome run_program(common::ByteSource& input) {
+  try {
+    ProgramState S;
+    ReadPoints(S, input);
+    DropInteriorPoints(S);
+    SortPoints(S, 1, S.Count);
+    S.HullCount = BuildHull(S);
+    Release(S.Used);  // each table goes as soon as it is done with, to keep the peak low
+    ConvertHull(S);
+    Release(S.Points);
+    Release(S.HullStack);
+    const CircleRec circle = FindCircle(S);
+    return {WriteCircle(circle.x, circle.y, circle.r), {}};
+  } catch (const common::RunError& error) {
+    return {{}, error};
+  } catch (const common::ReadFailure& failure) {
+    return {{}, FileError(PointFileName, std::string("cannot read: ") + std::strerror(failure.error))};
+  } catch (const std::bad_alloc&) {
+    return {{}, FileError(PointFileName, "not enough memory for the points")};
+  }
+}
+
+}  // namespace program
