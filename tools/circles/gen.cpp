@@ -53,105 +53,151 @@ void append_number(std::string& text, int64_t value, int decimals, int64_t unit)
   }
 }
 
-}  // namespace
+// In the order of shape_names.
+enum Shape { square, disk, gauss, cluster, circle, duplicates, line };
 
-std::string generate_points(const GenOptions& options) {
+using Point = std::pair<int64_t, int64_t>;
+
+struct Grid {
+  int64_t unit;  // 10^decimals
+  int64_t g;     // the range on the integer grid of the written decimals
+  Shape shape;
+};
+
+// Throws std::invalid_argument for the first option out of reach.
+Grid checked_grid(const GenOptions& options) {
   if (options.count < 1 || options.count > 2147483647) throw std::invalid_argument("the count must be from 1 to 2147483647");
   if (options.range < 1) throw std::invalid_argument("the range must be at least 1");
   if (options.decimals < 0 || options.decimals > 18) throw std::invalid_argument("decimals must be from 0 to 18");
   int64_t unit = 1;
   for (int i = 0; i < options.decimals; ++i) unit *= 10;
   if (options.range > 1000000000000000000LL / unit) throw std::invalid_argument("range times 10^decimals must be at most 10^18");
-  const int64_t g = options.range * unit;  // the range on the integer grid of the written decimals
   int shape = 0;
   while (shape < 7 && options.shape != shape_names[shape]) ++shape;
   if (shape == 7) throw std::invalid_argument("unknown shape \"" + options.shape + "\"");
+  return {unit, options.range * unit, static_cast<Shape>(shape)};
+}
 
+// What a shape draws once, before its points.
+struct Layout {
+  std::vector<Point> pool;  // cluster centres or the repeated points
+  int64_t dir_x = 0, dir_y = 0, base_x = 0, base_y = 0, t_lo = 0, t_hi = 0;  // the line
+};
+
+// Points base + t * dir on the grid, so exactly collinear; t_lo..t_hi keeps them in range.
+void choose_line(Layout& layout, int64_t g, Random& random) {
+  while (layout.dir_x == 0 && layout.dir_y == 0) {
+    layout.dir_x = random.between(-9, 9);
+    layout.dir_y = random.between(-9, 9);
+  }
+  int64_t divisor = std::gcd(layout.dir_x, layout.dir_y);
+  layout.dir_x /= divisor;
+  layout.dir_y /= divisor;
+  layout.base_x = random.between(-g / 2, g / 2);
+  layout.base_y = random.between(-g / 2, g / 2);
+  layout.t_lo = INT64_MIN;
+  layout.t_hi = INT64_MAX;
+  for (auto [d, b] : {std::pair{layout.dir_x, layout.base_x}, std::pair{layout.dir_y, layout.base_y}}) {
+    if (d == 0) continue;
+    int64_t lo = d > 0 ? ceil_div(-g - b, d) : ceil_div(g - b, d);
+    int64_t hi = d > 0 ? floor_div(g - b, d) : floor_div(-g - b, d);
+    layout.t_lo = std::max(layout.t_lo, lo);
+    layout.t_hi = std::min(layout.t_hi, hi);
+  }
+}
+
+Layout choose_layout(Shape shape, int64_t g, long long count, Random& random) {
+  Layout layout;
+  if (shape == cluster) {
+    for (int i = 0; i < 5; ++i) layout.pool.emplace_back(random.between(-g * 7 / 10, g * 7 / 10), random.between(-g * 7 / 10, g * 7 / 10));
+  } else if (shape == duplicates) {
+    for (long long i = 0; i < 1 + count / 50; ++i) layout.pool.emplace_back(random.between(-g, g), random.between(-g, g));
+  } else if (shape == line) {
+    choose_line(layout, g, random);
+  }
+  return layout;
+}
+
+int64_t clamp_to_range(double v, int64_t g) { return std::max(-g, std::min(g, static_cast<int64_t>(std::llround(v)))); }
+
+Point square_point(int64_t g, Random& random) {
+  const int64_t x = random.between(-g, g);
+  const int64_t y = random.between(-g, g);
+  return {x, y};
+}
+
+Point disk_point(int64_t g, Random& random) {
+  int64_t x, y;
+  do {
+    x = random.between(-g, g);
+    y = random.between(-g, g);
+  } while (static_cast<__int128>(x) * x + static_cast<__int128>(y) * y > static_cast<__int128>(g) * g);
+  return {x, y};
+}
+
+Point gauss_point(int64_t g, Random& random) {
+  const int64_t x = clamp_to_range(random.normal() * static_cast<double>(g) / 3, g);
+  const int64_t y = clamp_to_range(random.normal() * static_cast<double>(g) / 3, g);
+  return {x, y};
+}
+
+Point cluster_point(int64_t g, const Layout& layout, Random& random) {
+  const Point& centre = layout.pool[random.between(0, 4)];
+  const int64_t x = clamp_to_range(static_cast<double>(centre.first) + random.normal() * static_cast<double>(g) / 20, g);
+  const int64_t y = clamp_to_range(static_cast<double>(centre.second) + random.normal() * static_cast<double>(g) / 20, g);
+  return {x, y};
+}
+
+// A uniform direction from a normal pair, scaled to the range.
+Point circle_point(int64_t g, Random& random) {
+  double gx, gy, length;
+  do {
+    gx = random.normal();
+    gy = random.normal();
+    length = std::sqrt(gx * gx + gy * gy);
+  } while (length < 1e-9);
+  return {clamp_to_range(static_cast<double>(g) * (gx / length), g), clamp_to_range(static_cast<double>(g) * (gy / length), g)};
+}
+
+Point line_point(const Layout& layout, Random& random) {
+  int64_t t = random.between(layout.t_lo, layout.t_hi);
+  return {layout.base_x + t * layout.dir_x, layout.base_y + t * layout.dir_y};
+}
+
+// x is drawn before y in every shape.
+Point choose_point(Shape shape, int64_t g, const Layout& layout, Random& random) {
+  switch (shape) {
+    case square: return square_point(g, random);
+    case disk: return disk_point(g, random);
+    case gauss: return gauss_point(g, random);
+    case cluster: return cluster_point(g, layout, random);
+    case circle: return circle_point(g, random);
+    case duplicates: return layout.pool[random.between(0, static_cast<int64_t>(layout.pool.size()) - 1)];
+    case line: return line_point(layout, random);
+  }
+  return {0, 0};
+}
+
+void append_point(std::string& text, const Point& point, int decimals, int64_t unit, const char* line_end) {
+  append_number(text, point.first, decimals, unit);
+  text += ' ';
+  append_number(text, point.second, decimals, unit);
+  text += line_end;
+}
+
+}  // namespace
+
+std::string generate_points(const GenOptions& options) {
+  const Grid grid = checked_grid(options);
   Random random{options.seed};
-  auto clamp = [g](double v) { return std::max(-g, std::min(g, static_cast<int64_t>(std::llround(v)))); };
-  std::vector<std::pair<int64_t, int64_t>> pool;  // cluster centres or the repeated points
-  if (shape == 3) {
-    for (int i = 0; i < 5; ++i) pool.emplace_back(random.between(-g * 7 / 10, g * 7 / 10), random.between(-g * 7 / 10, g * 7 / 10));
-  } else if (shape == 5) {
-    for (long long i = 0; i < 1 + options.count / 50; ++i) pool.emplace_back(random.between(-g, g), random.between(-g, g));
-  }
-  int64_t dir_x = 0, dir_y = 0, base_x = 0, base_y = 0, t_lo = 0, t_hi = 0;
-  if (shape == 6) {  // points base + t * dir on the grid, so exactly collinear
-    while (dir_x == 0 && dir_y == 0) {
-      dir_x = random.between(-9, 9);
-      dir_y = random.between(-9, 9);
-    }
-    int64_t divisor = std::gcd(dir_x, dir_y);
-    dir_x /= divisor;
-    dir_y /= divisor;
-    base_x = random.between(-g / 2, g / 2);
-    base_y = random.between(-g / 2, g / 2);
-    t_lo = INT64_MIN;
-    t_hi = INT64_MAX;
-    for (auto [d, b] : {std::pair{dir_x, base_x}, std::pair{dir_y, base_y}}) {
-      if (d == 0) continue;
-      int64_t lo = d > 0 ? ceil_div(-g - b, d) : ceil_div(g - b, d);
-      int64_t hi = d > 0 ? floor_div(g - b, d) : floor_div(-g - b, d);
-      t_lo = std::max(t_lo, lo);
-      t_hi = std::min(t_hi, hi);
-    }
-  }
+  const Layout layout = choose_layout(grid.shape, grid.g, options.count, random);
 
   const char* line_end = options.lf ? "\n" : "\r\n";
   std::string text = std::to_string(options.count) + line_end;
   text.reserve(static_cast<size_t>(options.count) * (2 * (20 + options.decimals) + 4));
   Progress progress{"generating points"};
   for (long long i = 0; i < options.count; ++i) {
-    int64_t x = 0, y = 0;
-    switch (shape) {
-      case 0:
-        x = random.between(-g, g);
-        y = random.between(-g, g);
-        break;
-      case 1:
-        do {
-          x = random.between(-g, g);
-          y = random.between(-g, g);
-        } while (static_cast<__int128>(x) * x + static_cast<__int128>(y) * y > static_cast<__int128>(g) * g);
-        break;
-      case 2:
-        x = clamp(random.normal() * static_cast<double>(g) / 3);
-        y = clamp(random.normal() * static_cast<double>(g) / 3);
-        break;
-      case 3: {
-        const auto& centre = pool[random.between(0, 4)];
-        x = clamp(static_cast<double>(centre.first) + random.normal() * static_cast<double>(g) / 20);
-        y = clamp(static_cast<double>(centre.second) + random.normal() * static_cast<double>(g) / 20);
-        break;
-      }
-      case 4: {
-        double gx, gy, length;
-        do {
-          gx = random.normal();
-          gy = random.normal();
-          length = std::sqrt(gx * gx + gy * gy);
-        } while (length < 1e-9);
-        x = clamp(static_cast<double>(g) * (gx / length));
-        y = clamp(static_cast<double>(g) * (gy / length));
-        break;
-      }
-      case 5: {
-        const auto& point = pool[random.between(0, static_cast<int64_t>(pool.size()) - 1)];
-        x = point.first;
-        y = point.second;
-        break;
-      }
-      case 6: {
-        int64_t t = random.between(t_lo, t_hi);
-        x = base_x + t * dir_x;
-        y = base_y + t * dir_y;
-        break;
-      }
-    }
-    append_number(text, x, options.decimals, unit);
-    text += ' ';
-    append_number(text, y, options.decimals, unit);
-    text += line_end;
+    append_point(text, choose_point(grid.shape, grid.g, layout, random), options.decimals, grid.unit, line_end);
     if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / options.count);
   }
   progress_done(progress);

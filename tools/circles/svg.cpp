@@ -48,33 +48,27 @@ struct Box {
 
 double value(const Decimal& d) { return mpq_class(d.digits, pow10(d.scale)).get_d(); }
 
-}  // namespace
+double smallest_radius(const Report& report) { return std::sqrt(report.smallest.r2.get_d()); }
 
-std::string svg_text(const Report& report) {
-  Progress progress{"drawing"};
+// Room for the hull, the smallest circle and every written circle, centred.
+View fit_view(const Report& report) {
   const PointSet& points = *report.points;
-  const int scale = points.scale;
   Box box;
-  for (size_t i : report.hull) box.add(to_double(points.x[i], scale), to_double(points.y[i], scale));
-  const double min_r = std::sqrt(report.smallest.r2.get_d());
-  box.add(report.smallest.x.get_d(), report.smallest.y.get_d(), min_r);
+  for (size_t i : report.hull) box.add(to_double(points.x[i], points.scale), to_double(points.y[i], points.scale));
+  box.add(report.smallest.x.get_d(), report.smallest.y.get_d(), smallest_radius(report));
   for (const MethodRun& run : report.runs) {
     if (run.status == MethodRun::ok) box.add(value(run.circle.x), value(run.circle.y), std::fabs(value(run.circle.r)));
   }
   double span = std::max(box.hi_x - box.lo_x, box.hi_y - box.lo_y);
   if (!(span > 0) || !std::isfinite(span)) span = 1;
-  const View view{(box.lo_x + box.hi_x) / 2, (box.lo_y + box.hi_y) / 2, plot_size / (span * 1.04)};
+  return View{(box.lo_x + box.hi_x) / 2, (box.lo_y + box.hi_y) / 2, plot_size / (span * 1.04)};
+}
 
-  // Which points to draw: all of them, or every hull vertex and every point left outside plus a sample.
-  std::vector<char> marked(points.size(), 0);
-  for (size_t i : report.hull) marked[i] = 1;
-  for (const MethodRun& run : report.runs) {
-    for (size_t i : run.verdict.outside) marked[i] = 1;
-  }
-  const size_t step = points.size() > draw_limit ? (points.size() + draw_limit - 1) / draw_limit : 1;
-  size_t drawn = 0;
-  const std::string dot = points.size() <= 1000 ? "2.5" : "1.6";
+// 1 draws every point; n > 1 draws one in n besides the marked ones.
+size_t sample_step(size_t count) { return count > draw_limit ? (count + draw_limit - 1) / draw_limit : 1; }
 
+// The document, its title and the plot's frame.
+std::string frame(const Report& report) {
   const double height = top + plot_size + margin + line_height * (report.runs.size() + 3);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(plot_size + 2 * margin) + "\" height=\"" +
@@ -82,12 +76,15 @@ std::string svg_text(const Report& report) {
          "\" font-family=\"sans-serif\" font-size=\"13\">\n";
   svg += "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   svg += "<text x=\"" + number(margin) + "\" y=\"24\" font-size=\"15\">" +
-         escaped(report.file + ": " + count_of(points.size(), "point", "points")) + "</text>\n";
+         escaped(report.file + ": " + count_of(report.points->size(), "point", "points")) + "</text>\n";
   svg += "<rect x=\"" + number(margin) + "\" y=\"" + number(top) + "\" width=\"" + number(plot_size) +
          "\" height=\"" + number(plot_size) + "\" fill=\"none\" stroke=\"#cccccc\"/>\n";
+  return svg;
+}
 
-  // The circles first, then the points over them, then the rings round the points left outside.
-  std::string rings;
+// Each written circle; the rings round the points it leaves outside go to `rings`, to be drawn over the points.
+void add_circles(std::string& svg, std::string& rings, const Report& report, const View& view) {
+  const PointSet& points = *report.points;
   for (size_t m = 0; m < report.runs.size(); ++m) {
     const MethodRun& run = report.runs[m];
     if (run.status != MethodRun::ok) continue;
@@ -97,25 +94,57 @@ std::string svg_text(const Report& report) {
            number(std::fabs(value(run.circle.r)) * view.scale) + "\" fill=\"none\" stroke=\"" + colour +
            "\" stroke-width=\"" + number(stroke_widths[m % 4]) + "\" stroke-opacity=\"0.85\"/>\n";
     for (size_t i : run.verdict.outside) {
-      rings += "<circle class=\"outside\" cx=\"" + number(view.x(to_double(points.x[i], scale))) + "\" cy=\"" +
-               number(view.y(to_double(points.y[i], scale))) + "\" r=\"7\" fill=\"none\" stroke=\"" + colour +
+      rings += "<circle class=\"outside\" cx=\"" + number(view.x(to_double(points.x[i], points.scale))) + "\" cy=\"" +
+               number(view.y(to_double(points.y[i], points.scale))) + "\" r=\"7\" fill=\"none\" stroke=\"" + colour +
                "\" stroke-width=\"2.5\"/>\n";
     }
   }
+}
+
+// Every hull vertex and every point left outside, and the rest one in `step`. Returns how many were drawn.
+size_t add_points(std::string& svg, const Report& report, const View& view, size_t step, Progress& progress) {
+  const PointSet& points = *report.points;
+  std::vector<char> marked(points.size(), 0);
+  for (size_t i : report.hull) marked[i] = 1;
+  for (const MethodRun& run : report.runs) {
+    for (size_t i : run.verdict.outside) marked[i] = 1;
+  }
+  const std::string dot = points.size() <= 1000 ? "2.5" : "1.6";
+  size_t drawn = 0;
   svg += "<g id=\"points\" fill=\"#333333\">\n";
   for (size_t i = 0; i < points.size(); ++i) {
     if (!marked[i] && i % step != 0) continue;
     ++drawn;
-    svg += "<circle cx=\"" + number(view.x(to_double(points.x[i], scale))) + "\" cy=\"" +
-           number(view.y(to_double(points.y[i], scale))) + "\" r=\"" + dot + "\"/>\n";
+    svg += "<circle cx=\"" + number(view.x(to_double(points.x[i], points.scale))) + "\" cy=\"" +
+           number(view.y(to_double(points.y[i], points.scale))) + "\" r=\"" + dot + "\"/>\n";
     if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / points.size());
   }
-  svg += "</g>\n" + rings;
-  svg += "<circle class=\"smallest\" id=\"smallest\" cx=\"" + number(view.x(report.smallest.x.get_d())) +
-         "\" cy=\"" + number(view.y(report.smallest.y.get_d())) + "\" r=\"" + number(min_r * view.scale) +
-         "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\" stroke-dasharray=\"6 4\"/>\n";
+  svg += "</g>\n";
+  return drawn;
+}
 
-  // Legend: name, centre and radius of each circle.
+void add_smallest(std::string& svg, const Report& report, const View& view) {
+  svg += "<circle class=\"smallest\" id=\"smallest\" cx=\"" + number(view.x(report.smallest.x.get_d())) +
+         "\" cy=\"" + number(view.y(report.smallest.y.get_d())) + "\" r=\"" +
+         number(smallest_radius(report) * view.scale) +
+         "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\" stroke-dasharray=\"6 4\"/>\n";
+}
+
+std::string run_label(const MethodRun& run) {
+  std::string label = run.method->name;
+  if (run.status == MethodRun::ok) {
+    label += ": centre (" + run.circle.text[0] + ", " + run.circle.text[1] + "), radius " + run.circle.text[2];
+    if (!run.verdict.outside.empty()) {
+      label += ", " + count_of(run.verdict.outside.size(), "point", "points") + " outside (ringed)";
+    }
+  } else {
+    label += ": " + (run.message.size() > 80 ? run.message.substr(0, 80) + "..." : run.message);
+  }
+  return label;
+}
+
+// Name, centre and radius of each circle, and what was left out when the points were sampled.
+void add_legend(std::string& svg, const Report& report, size_t step, size_t drawn) {
   svg += "<g id=\"legend\">\n";
   double y = top + plot_size + margin + 4;
   auto entry = [&](const std::string& stroke, const std::string& extra, const std::string& label) {
@@ -125,28 +154,37 @@ std::string svg_text(const Report& report) {
     y += line_height;
   };
   for (const MethodRun& run : report.runs) {
-    std::string label = run.method->name;
-    if (run.status == MethodRun::ok) {
-      label += ": centre (" + run.circle.text[0] + ", " + run.circle.text[1] + "), radius " + run.circle.text[2];
-      if (!run.verdict.outside.empty()) {
-        label += ", " + count_of(run.verdict.outside.size(), "point", "points") + " outside (ringed)";
-      }
-    } else {
-      label += ": " + (run.message.size() > 80 ? run.message.substr(0, 80) + "..." : run.message);
-    }
-    entry(run.method->colour, run.status == MethodRun::ok ? " stroke-width=\"3\"" : " stroke-width=\"3\" stroke-opacity=\"0.25\"", label);
+    entry(run.method->colour, run.status == MethodRun::ok ? " stroke-width=\"3\"" : " stroke-width=\"3\" stroke-opacity=\"0.25\"",
+          run_label(run));
   }
   entry("black", " stroke-width=\"1\" stroke-dasharray=\"6 4\"",
         "smallest circle: centre (" + fixed3(report.smallest.x) + ", " + fixed3(report.smallest.y) + "), radius " +
             sqrt_fixed3(report.smallest.r2));
   if (step > 1) {
     svg += "<text x=\"" + number(margin) + "\" y=\"" + number(y + 4.5) + "\" fill=\"#555555\">" +
-           escaped("showing " + std::to_string(drawn) + " of " + std::to_string(points.size()) +
+           escaped("showing " + std::to_string(drawn) + " of " + std::to_string(report.points->size()) +
                    " points: every hull vertex and every point left outside, the rest sampled (1 in " +
                    std::to_string(step) + ")") +
            "</text>\n";
   }
-  svg += "</g>\n</svg>\n";
+  svg += "</g>\n";
+}
+
+}  // namespace
+
+// The circles first, then the points over them, then the rings round the points left outside.
+std::string svg_text(const Report& report) {
+  Progress progress{"drawing"};
+  const View view = fit_view(report);
+  const size_t step = sample_step(report.points->size());
+  std::string svg = frame(report);
+  std::string rings;
+  add_circles(svg, rings, report, view);
+  const size_t drawn = add_points(svg, report, view, step, progress);
+  svg += rings;
+  add_smallest(svg, report, view);
+  add_legend(svg, report, step, drawn);
+  svg += "</svg>\n";
   progress_done(progress);
   return svg;
 }

@@ -56,71 +56,84 @@ struct TemporaryDirectory {
   }
 };
 
-}  // namespace
-
-RunResult run_isolated(const std::string& binary, const RunSetup& setup, double timeout_seconds,
-                      const std::function<void()>& waiting) {
+fs::path make_temporary_directory() {
   std::string pattern = (fs::temp_directory_path() / "circle-run-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     throw std::runtime_error(std::string("cannot make a temporary directory: ") + strerror(errno));
   }
-  TemporaryDirectory temporary{pattern};
-  const fs::path work = setup.directory.empty() ? temporary.root / "work" : fs::path(setup.directory);
+  return pattern;
+}
+
+// The directory the child runs in, made when the caller gave none.
+fs::path work_directory(const RunSetup& setup, const fs::path& root) {
+  const fs::path work = setup.directory.empty() ? root / "work" : fs::path(setup.directory);
   if (setup.directory.empty()) fs::create_directory(work);
+  return work;
+}
+
+const passwd* user_to_run_as(const RunSetup& setup) {
   const passwd* nobody = setup.as_nobody ? getpwnam("nobody") : nullptr;
   if (setup.as_nobody && !nobody) throw std::runtime_error("there is no user nobody");
+  return nobody;
+}
+
+void fill_work_directory(const RunSetup& setup, const fs::path& work) {
   for (const auto& [name, bytes] : setup.files) spill(work / name, bytes);
   for (const auto& name : setup.dirs) fs::create_directory(work / name);
   for (const auto& [name, target] : setup.links) fs::create_symlink(target, work / name);
-  const std::string in_path = setup.input.empty() ? "/dev/null" : (temporary.root / "stdin").string();
-  if (!setup.input.empty()) spill(in_path, setup.input);
+}
 
-  // Everything the child needs is made before the fork: after it, only system calls.
-  // Its streams go through pipes, not files: a file-size limit on the child must
-  // not swallow the message that reports it.
-  int out_pipe[2], err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + strerror(errno));
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
-    close(out_pipe[0]);
-    close(out_pipe[1]);
+// Standard input: /dev/null, or a file beside the work directory.
+std::string input_path(const RunSetup& setup, const fs::path& root) {
+  const std::string in_path = setup.input.empty() ? "/dev/null" : (root / "stdin").string();
+  if (!setup.input.empty()) spill(in_path, setup.input);
+  return in_path;
+}
+
+struct Pipes {
+  int out[2], err[2];
+  void close_all() const {
+    for (int end : {out[0], out[1], err[0], err[1]}) close(end);
+  }
+};
+
+// The child's streams go through pipes, not files: a file-size limit on the child must
+// not swallow the message that reports it.
+Pipes make_pipes() {
+  Pipes pipes;
+  if (pipe2(pipes.out, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + strerror(errno));
+  if (pipe2(pipes.err, O_CLOEXEC) != 0) {
+    close(pipes.out[0]);
+    close(pipes.out[1]);
     throw std::runtime_error(std::string("cannot make a pipe: ") + strerror(errno));
   }
-  const std::string work_path = work.string();
-  std::vector<std::string> argv_text{binary};
-  argv_text.insert(argv_text.end(), setup.args.begin(), setup.args.end());
-  std::vector<char*> argv;
-  for (auto& arg : argv_text) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  return pipes;
+}
 
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child < 0) {
-    for (int end : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(end);
-    throw std::runtime_error(std::string("cannot start it: ") + strerror(errno));
+// In the child, between fork and exec: system calls only, on what the parent made.
+[[noreturn]] void become_program(const std::string& binary, char* const argv[], const RunSetup& setup,
+                                 const std::string& in_path, const passwd* nobody, const std::string& work_path,
+                                 const Pipes& pipes) {
+  int in = open(in_path.c_str(), O_RDONLY);
+  if (in < 0) _exit(child_setup_failed);
+  if (nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(child_setup_failed);
+  if (chdir(work_path.c_str()) != 0) _exit(child_setup_failed);
+  dup2(in, 0);
+  dup2(pipes.out[1], 1);
+  dup2(pipes.err[1], 2);
+  pipes.close_all();
+  if (setup.file_size_limit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(limit_failed);
   }
-  if (child == 0) {
-    int in = open(in_path.c_str(), O_RDONLY);
-    if (in < 0) _exit(child_setup_failed);
-    if (nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(child_setup_failed);
-    if (chdir(work_path.c_str()) != 0) _exit(child_setup_failed);
-    dup2(in, 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    for (int end : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(end);
-    if (setup.file_size_limit >= 0) {
-      const rlimit limit{static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(limit_failed);
-    }
-    if (setup.ignore_file_size_signal) signal(SIGXFSZ, SIG_IGN);
-    execv(binary.c_str(), argv.data());
-    _exit(exec_failed);
-  }
+  if (setup.ignore_file_size_signal) signal(SIGXFSZ, SIG_IGN);
+  execv(binary.c_str(), argv);
+  _exit(exec_failed);
+}
 
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  RunResult result;
-  std::thread out_reader(drain, out_pipe[0], std::ref(result.out));
-  std::thread err_reader(drain, err_pipe[0], std::ref(result.err));
+// The child's wait status once it ends, or once it is killed at the time limit.
+int wait_for(pid_t child, std::chrono::steady_clock::time_point start, double timeout_seconds,
+             const std::function<void()>& waiting, bool& timed_out) {
   int status = 0;
   for (;;) {
     const pid_t done = waitpid(child, &status, WNOHANG);
@@ -131,13 +144,16 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
       kill(child, SIGKILL);
       while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
-      result.timed_out = true;
+      timed_out = true;
       break;
     }
     // Short runs are the common case: poll fast at first, then gently.
     std::this_thread::sleep_for(std::chrono::milliseconds(elapsed < 0.1 ? 1 : 20));
   }
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return status;
+}
+
+void record_ending(RunResult& result, int status) {
   if (result.timed_out) {
     result.exit_status = -1;
   } else if (WIFEXITED(status)) {
@@ -146,13 +162,53 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
     result.signal = WTERMSIG(status);
     result.exit_status = 128 + result.signal;
   }
+}
 
-  out_reader.join();
-  err_reader.join();
+void collect_files(RunResult& result, const fs::path& work) {
   for (const auto& entry : fs::directory_iterator(work)) {
     if (entry.is_regular_file() && !entry.is_symlink()) {
       result.files[entry.path().filename().string()] = slurp(entry.path());
     }
   }
+}
+
+}  // namespace
+
+RunResult run_isolated(const std::string& binary, const RunSetup& setup, double timeout_seconds,
+                      const std::function<void()>& waiting) {
+  TemporaryDirectory temporary{make_temporary_directory()};
+  const fs::path work = work_directory(setup, temporary.root);
+  const passwd* nobody = user_to_run_as(setup);
+  fill_work_directory(setup, work);
+  const std::string in_path = input_path(setup, temporary.root);
+
+  // Everything the child needs is made before the fork: after it, only system calls.
+  const Pipes pipes = make_pipes();
+  const std::string work_path = work.string();
+  std::vector<std::string> argv_text{binary};
+  argv_text.insert(argv_text.end(), setup.args.begin(), setup.args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child < 0) {
+    pipes.close_all();
+    throw std::runtime_error(std::string("cannot start it: ") + strerror(errno));
+  }
+  if (child == 0) become_program(binary, argv.data(), setup, in_path, nobody, work_path, pipes);
+
+  close(pipes.out[1]);
+  close(pipes.err[1]);
+  RunResult result;
+  std::thread out_reader(drain, pipes.out[0], std::ref(result.out));
+  std::thread err_reader(drain, pipes.err[0], std::ref(result.err));
+  const int status = wait_for(child, start, timeout_seconds, waiting, result.timed_out);
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  record_ending(result, status);
+  out_reader.join();
+  err_reader.join();
+  collect_files(result, work);
   return result;
 }
