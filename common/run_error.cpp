@@ -1,6 +1,8 @@
 #include "run_error.h"
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace common {
 
@@ -11,6 +13,19 @@ std::string RunError::message(const std::string& program) const {
   text += what + "\n";
   if (!detail.empty()) text += detail + "\n";
   return text;
+}
+
+RunError file_error(std::string file, std::int64_t line, std::string what, int exit_status) {
+  RunError error;
+  error.file = std::move(file);
+  error.line = line;
+  error.what = std::move(what);
+  error.exit_status = exit_status;
+  return error;
+}
+
+RunError system_error(std::string file, const char* doing, int error, int exit_status) {
+  return file_error(std::move(file), 0, std::string(doing) + ": " + std::strerror(error), exit_status);
 }
 
 void print_error(const std::string& program, const RunError& error) {

@@ -30,4 +30,9 @@ struct RunOutcome {
 
 void print_error(const std::string& program, const RunError& error);
 
+// An error about `file`, at `line` of it or (line 0) about the whole file.
+RunError file_error(std::string file, std::int64_t line, std::string what, int exit_status = 1);
+// A failed system call on `file`: "DOING: <what strerror says of error>".
+RunError system_error(std::string file, const char* doing, int error, int exit_status = 1);
+
 }  // namespace common

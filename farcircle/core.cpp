@@ -16,7 +16,7 @@ common::RunOutcome run_farcircle(common::ByteSource& input) {
   } catch (const common::RunError& error) {
     return {"", error};
   } catch (const common::ReadFailure& failure) {
-    return {"", file_error(point_file_name, 0, std::string("cannot read: ") + std::strerror(failure.error))};
+    return {"", common::system_error(point_file_name, "cannot read", failure.error)};
   } catch (const std::bad_alloc&) {
     return {"", file_error(point_file_name, 0, "not enough memory for the points")};
   }

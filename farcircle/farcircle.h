@@ -22,14 +22,7 @@ inline constexpr const char* program_name = "farcircle";
 inline constexpr const char* point_file_name = "circle.inp";
 inline constexpr const char* circle_file_name = "circle.out";
 
-// An error naming one of farcircle's files, and a line of it unless `line` is 0.
-inline common::RunError file_error(const char* file, std::int64_t line, std::string what) {
-  common::RunError error;
-  error.file = file;
-  error.line = line;
-  error.what = std::move(what);
-  return error;
-}
+using common::file_error;
 
 // The state of one run, shared by the passes; made afresh for each run.
 struct FarState {

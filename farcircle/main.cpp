@@ -14,7 +14,7 @@ using namespace farcircle;
 namespace {
 
 int fail(const char* file, const char* doing, int error) {
-  common::print_error(program_name, file_error(file, 0, std::string(doing) + ": " + std::strerror(error)));
+  common::print_error(program_name, common::system_error(file, doing, error));
   return 1;
 }
 

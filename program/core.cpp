@@ -34,9 +34,9 @@ common::RunOutcome run_program(common::ByteSource& input) {
   } catch (const common::RunError& error) {
     return {{}, error};
   } catch (const common::ReadFailure& failure) {
-    return {{}, FileError(PointFileName, std::string("cannot read: ") + std::strerror(failure.error))};
+    return {{}, common::system_error(PointFileName, "cannot read", failure.error)};
   } catch (const std::bad_alloc&) {
-    return {{}, FileError(PointFileName, "not enough memory for the points")};
+    return {{}, common::file_error(PointFileName, 0, "not enough memory for the points")};
   }
 }
 

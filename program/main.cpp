@@ -21,7 +21,7 @@ int Fail(const common::RunError& error) {
 
 int main() {
   const int file = ::open(PointFileName, O_RDONLY);
-  if (file < 0) return Fail(FileError(PointFileName, std::string("cannot open: ") + std::strerror(errno)));
+  if (file < 0) return Fail(common::system_error(PointFileName, "cannot open", errno));
   common::FileByteSource input(file);
   const common::RunOutcome outcome = run_program(input);
   ::close(file);
@@ -29,6 +29,6 @@ int main() {
 
   const common::WriteOutcome written = common::write_circle_file(CircleFileName, outcome.circle_text);
   if (written.ok()) return 0;
-  const char* step = written.step == common::WriteStep::create ? "cannot create: " : "cannot write: ";
-  return Fail(FileError(CircleFileName, step + std::string(std::strerror(written.error))));
+  const char* step = written.step == common::WriteStep::create ? "cannot create" : "cannot write";
+  return Fail(common::system_error(CircleFileName, step, written.error));
 }

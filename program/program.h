@@ -60,14 +60,6 @@ struct ProgramState {
   std::vector<HullPointRec> HullPoints;
 };
 
-// An error about one of the two files, at a line of it or (line 0) about the whole file.
-inline common::RunError FileError(const char* file, std::string what, std::int64_t line = 0) {
-  common::RunError error;
-  error.file = file;
-  error.line = line;
-  error.what = std::move(what);
-  return error;
-}
 
 // core.cpp: the whole run from the point file's bytes to the circle file's text, or the error that ends it.
 common::RunOutcome run_program(common::ByteSource& input);

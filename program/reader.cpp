@@ -48,7 +48,7 @@ bool ScanInteger(const unsigned char*& p, const unsigned char* end, std::int64_t
 }  // namespace
 
 void PointReader::FailAtLine(const std::string& what) const {
-  throw FileError(PointFileName, what, Blocks.line);
+  throw common::file_error(PointFileName, Blocks.line, what);
 }
 
 void PointReader::FailAtEnd(const std::string& after) const {

@@ -82,19 +82,6 @@ void run(PointReader& reader, StreamState& st) {
 
 }  // namespace
 
-common::RunError file_error(const char* file, std::int64_t line, const std::string& what, int exit_status) {
-  common::RunError error;
-  error.file = file;
-  error.line = line;
-  error.what = what;
-  error.exit_status = exit_status;
-  return error;
-}
-
-common::RunError system_error(const char* file, const char* doing, int error, int exit_status) {
-  return file_error(file, 0, std::string(doing) + ": " + std::strerror(error), exit_status);
-}
-
 common::RunOutcome run_streamcircle(common::ByteSource& input) {
   try {
     PointReader reader(input);

@@ -78,10 +78,8 @@ void centre_at_midpoint(StreamState& st, std::int32_t ax, std::int32_t ay, std::
 // 17-significant-digit form with ties away from zero.
 std::string number_text(double value);
 
-// An error naming the point file or the circle file; line 0 names no line.
-common::RunError file_error(const char* file, std::int64_t line, const std::string& what, int exit_status = 1);
-// A failed system call on one of the files: "cannot read: <strerror>" and the like.
-common::RunError system_error(const char* file, const char* doing, int error, int exit_status = 1);
+using common::file_error;
+using common::system_error;
 
 // Point file reader: free integer tokens read like "%d", one block in memory.
 // Bad tokens throw a common::RunError naming the line.

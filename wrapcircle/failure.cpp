@@ -6,10 +6,7 @@
 namespace wrapcircle {
 
 common::RunError failure(const char* file, std::int64_t line, const std::string& what, const std::string& text) {
-  common::RunError error;
-  error.file = file;
-  error.line = line;
-  error.what = what;
+  common::RunError error = common::file_error(file, line, what);
   error.detail = text;
   error.stream = common::Stream::standard_output;
   return error;
