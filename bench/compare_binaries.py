@@ -21,12 +21,11 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-FILES = {  # program -> (point file, circle file, integer coordinates)
-    "streamcircle": ("CIRCLE.INP", "CIRCLE.OUT", True),
-    "program": ("Circle.Inp", "Circle.out", True),
-    "wrapcircle": ("CIRCLE.INP", "CIRCLE.OUT", False),
-    "farcircle": ("circle.inp", "circle.out", True),
-}
+import program_table
+
+# program -> (point file, circle file, integer coordinates)
+FILES = {row["name"]: (row["point_file"], row["circle_file"], row["numbers"] == "integers")
+         for row in program_table.programs()}
 SHAPES = ["square", "disk", "gauss", "cluster", "circle", "duplicates", "line"]
 
 # Old wording -> new wording, one table for the three programs that share it.

@@ -13,12 +13,12 @@ import sys
 import tempfile
 import time
 
-PROGRAMS = [  # name, point file, circle file, coordinates
-    ("streamcircle", "CIRCLE.INP", "CIRCLE.OUT", "integer"),
-    ("program", "Circle.Inp", "Circle.out", "integer"),
-    ("wrapcircle", "CIRCLE.INP", "CIRCLE.OUT", "real"),
-    ("farcircle", "circle.inp", "circle.out", "integer"),
-]
+import program_table
+
+COORDINATES = {"integers": "integer", "reals": "real"}
+# name, point file, circle file, coordinates
+PROGRAMS = [(row["name"], row["point_file"], row["circle_file"], COORDINATES[row["numbers"]])
+            for row in program_table.programs()]
 GENERATOR_SHAPES = ["square", "disk", "gauss", "cluster", "circle", "line"]
 ADVERSARIAL_SHAPES = ["sorted", "reversed", "equal", "far-clusters", "rows", "lattice"]
 RANGES = {"integer": ["--range", "1000000000"], "real": ["--range", "49999", "--decimals", "3"]}
@@ -185,8 +185,8 @@ def plot_svg(series, sizes, timeout):
     def py(t):
         return top + (high - math.log10(t)) / max(high - low, 1e-9) * (height - top - bottom)
 
-    colours = {"streamcircle": "#d62728", "program": "#1f77b4", "wrapcircle": "#2ca02c", "farcircle": "#9467bd",
-               "floor integer": "#444", "floor real": "#888"}
+    colours = {row["name"]: row["colour"] for row in program_table.programs()}
+    colours.update({"floor integer": "#444", "floor real": "#888"})
     parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" font-family="sans-serif" '
              f'font-size="12"><rect width="100%" height="100%" fill="white"/>']
     for exponent in range(math.floor(low), math.ceil(high) + 1):

@@ -22,7 +22,8 @@ if [ -z "$build" ]; then
 else
   "$root/scripts/deps.sh"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target streamcircle program wrapcircle farcircle circles \
+  mapfile -t programs < <(awk -F'\t' 'NR > 1 && $1 != "" { print $1 }' "$root/programs.tsv")
+  cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" circles \
     bench_points bench_floor bench_cgal_circle >/dev/null
 fi
 command -v /usr/bin/time >/dev/null || { echo "bench: needs GNU time (apt-get install time)" >&2; exit 1; }

@@ -1,11 +1,11 @@
-# Install rules and the Debian package: the four programs and circles in bin, their
+# Install rules and the Debian package: the programs and circles in bin, their
 # manual pages, the README and the example in the package's doc directory.
 include(GNUInstallDirs)
 # Installing and packaging take the build as it is: build first. Without this, cpack would
 # first bring every target of the tree up to date, tests and benchmarks included.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-foreach(target streamcircle program wrapcircle farcircle circles)
+foreach(target IN LISTS PROGRAMS ITEMS circles)
   if(TARGET ${target})
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${CMAKE_SOURCE_DIR}/man/${target}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

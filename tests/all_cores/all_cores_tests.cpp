@@ -1,14 +1,29 @@
 // All four cores in one binary: each program lives in its own namespace, so
 // linking them together breaks no definition of another, and each still
-// computes its own circle from the same point file.
+// computes its own circle from the same point file. And programs.tsv says of
+// each what its own code does.
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <string_view>
 
 #include "farcircle.h"
 #include "program.h"
+#include "programs.h"
 #include "streamcircle.h"
 #include "wrapcircle.h"
 
 namespace {
+
+constexpr bool listed(std::string_view name, std::string_view point_file, std::string_view circle_file) {
+  const programs::Program* row = programs::find(name);
+  return row && point_file == row->point_file && circle_file == row->circle_file;
+}
+static_assert(listed("streamcircle", streamcircle::point_file_name, streamcircle::circle_file_name));
+static_assert(listed(program::ProgramName, program::PointFileName, program::CircleFileName));
+static_assert(listed(wrapcircle::program_name, wrapcircle::point_file_name, wrapcircle::circle_file_name));
+static_assert(listed(farcircle::program_name, farcircle::point_file_name, farcircle::circle_file_name));
 
 common::RunOutcome run(common::RunOutcome (*core)(common::ByteSource&), const std::string& bytes) {
   common::MemoryByteSource input(bytes);
@@ -27,11 +42,20 @@ TEST(AllCores, EachComputesItsOwnCircleInOneBinary) {
       {"wrapcircle", wrapcircle::run_wrapcircle, "2.000 0.833 2.167\r\n"},
       {"farcircle", farcircle::run_farcircle, "2 0.833 2.167"},
   };
-  for (const auto& c : cores) {
+  ASSERT_EQ(std::size(cores), programs::count);  // every program of programs.tsv, in its order
+  for (size_t i = 0; i < programs::count; ++i) {
+    const auto& c = cores[i];
     SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::string(c.name), programs::all[i].name);
     const common::RunOutcome outcome = run(c.core, points);
     EXPECT_FALSE(outcome.error.has_value());
     EXPECT_EQ(outcome.circle_text, c.circle);
+    // the radius is followed by what the table says, and nothing else
+    const std::string end = programs::all[i].circle_end;
+    const std::string& text = outcome.circle_text;
+    ASSERT_GT(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text[text.size() - end.size() - 1])));
   }
 }
 

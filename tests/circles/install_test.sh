@@ -12,6 +12,11 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "install test: $*" >&2; exit 1; }
 
+# farcircle's point and circle files, as programs.tsv names them
+program_table="$(cd "$(dirname "$0")/../.." && pwd)/programs.tsv"
+read -r far_points far_circle < <(awk -F'\t' '$1 == "farcircle" { print $2, $3 }' "$program_table") || true
+[ -n "${far_circle:-}" ] || fail "no farcircle in $program_table"
+
 # PREFIX: the installed tree (bin, share) to try.
 try_tree() {
   local prefix=$1 bin=$1/bin doc=$1/share/doc/circles
@@ -33,10 +38,10 @@ try_tree() {
   done
   # one program run by hand in a fresh directory, its circle judged by circles check
   if [ -x "$bin/farcircle" ]; then
-    mkdir "$work/run" && cp "$doc/examples/points.txt" "$work/run/circle.inp"
+    mkdir "$work/run" && cp "$doc/examples/points.txt" "$work/run/$far_points"
     (cd "$work/run" && "$bin/farcircle") || fail "farcircle failed in $prefix"
     set +e
-    (cd "$work/run" && "$bin/circles" check circle.inp circle.out >/dev/null)
+    (cd "$work/run" && "$bin/circles" check "$far_points" "$far_circle" >/dev/null)
     local status=$?
     set -e
     [ $status -le 1 ] || fail "circles check failed with status $status"

@@ -9,14 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "circles.h"
+#include "programs.h"
 #include "run_in_dir.h"
 #include "xml_check.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const names[4] = {"streamcircle", "program", "wrapcircle", "farcircle"};
 
 RunResult tool(const std::map<std::string, std::string>& files, const std::vector<std::string>& args) {
   RunSetup setup;
@@ -42,14 +41,25 @@ std::string row(const std::string& table, const std::string& method) {
 
 bool real_programs_built() {
   fs::path build = fs::path(CIRCLES_BIN).parent_path().parent_path().parent_path();
-  for (const char* name : names) {
-    if (!fs::exists(build / name / name)) return false;
+  for (const programs::Program& program : programs::all) {
+    if (!fs::exists(build / program.name / program.name)) return false;
   }
   return true;
 }
 
 // Stand-in programs, shell scripts in DIR/NAME/NAME, for --bin DIR.
 using Scripts = std::map<std::string, std::string>;
+
+// The programs whose hand-checked outputs the tests below spell out, whatever else programs.tsv lists.
+const std::string the_four = "streamcircle,program,wrapcircle,farcircle";
+
+// A stand-in's command that writes CIRCLE as the named program's circle file, ended as that program ends it.
+std::string writes_circle(const std::string& name, const std::string& circle) {
+  const programs::Program& program = *programs::find(name);
+  std::string end;
+  for (const char c : std::string(program.circle_end)) end += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+  return "printf '%s" + end + "' '" + circle + "' > " + program.circle_file;
+}
 
 struct FakePrograms {
   fs::path dir;
@@ -166,11 +176,12 @@ TEST(CirclesTool, TheBundledExample) {
   RunResult result = tool({{"points.txt", text.str()}}, {"points.txt", "--svg", "example.svg"});
   ASSERT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  for (const char* name : names) {
+  for (const programs::Program& program : programs::all) {
+    const std::string name = program.name;
     std::istringstream fields(row(result.out, name));
     std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
     ASSERT_EQ(words.size(), 9u) << result.out;  // a circle, its verdict and a time
-    if (name == std::string("program") || name == std::string("wrapcircle")) {
+    if (name == "program" || name == "wrapcircle") {
       EXPECT_EQ(words[4] + " " + words[6], "0 1.000") << result.out;
     }
   }
@@ -180,7 +191,7 @@ TEST(CirclesTool, TheBundledExample) {
 
 // The margin check end to end, through a stand-in that writes a fixed circle.
 TEST(CirclesTool, MarginJustInsideAndJustOutside) {
-  FakePrograms fake(Scripts{{"wrapcircle", "printf '0.000 0.000 1.000\\r\\n' > CIRCLE.OUT"}});
+  FakePrograms fake(Scripts{{"wrapcircle", writes_circle("wrapcircle", "0.000 0.000 1.000")}});
   const std::pair<const char*, const char*> cases[] = {
       {"2\n1.001207106781186547524400844362 0\n-1 0\n", "wrapcircle 0.000 0.000 1.000 0 0.0012 0.999"},
       {"2\n1.001207106781186547524400844363 0\n-1 0\n", "wrapcircle 0.000 0.000 1.000 1 0.0012 0.999"},
@@ -193,20 +204,26 @@ TEST(CirclesTool, MarginJustInsideAndJustOutside) {
 }
 
 TEST(CirclesTool, EachProgramGetsItsFileInItsForm) {
-  FakePrograms fake(Scripts{
-      {"streamcircle", "cp CIRCLE.INP \"$(dirname \"$0\")/../stream.inp\"; printf '0 0 9' > CIRCLE.OUT"},
-      {"program", "cp Circle.Inp \"$(dirname \"$0\")/../program.inp\"; printf '0 0 9' > Circle.out"},
-      {"wrapcircle", "cp CIRCLE.INP \"$(dirname \"$0\")/../wrap.inp\"; printf '0 0 9\\r\\n' > CIRCLE.OUT"},
-      {"farcircle", "cp circle.inp \"$(dirname \"$0\")/../far.inp\"; printf '0 0 9' > circle.out"},
-  });
+  Scripts scripts;  // each keeps a copy of its point file as DIR/NAME.inp
+  for (const programs::Program& program : programs::all) {
+    scripts[program.name] = std::string("cp ") + program.point_file + " \"$(dirname \"$0\")/../" + program.name +
+                            ".inp\"; " + writes_circle(program.name, "0 0 9");
+  }
+  FakePrograms fake(scripts);
   RunResult result = tool({{"p.txt", "3\n0 0\n4 0.0\n2 3e0\nnot read\n"}}, {"p.txt", "--bin", fake.dir.string()});
   ASSERT_EQ(result.exit_status, 0) << result.err;
-  for (const char* copy : {"stream.inp", "program.inp", "wrap.inp", "far.inp"}) {
-    EXPECT_EQ(fake.read(copy), "3\r\n0 0\r\n4 0\r\n2 3\r\n") << copy;
+  for (const programs::Program& program : programs::all) {
+    EXPECT_EQ(fake.read(program.name + std::string(".inp")), "3\r\n0 0\r\n4 0\r\n2 3\r\n") << program.name;
   }
   RunResult reals = tool({{"p.txt", "2\r\n-0.50 1e-3\r\n49999.25 2\r\n"}}, {"p.txt", "--bin", fake.dir.string()});
   ASSERT_EQ(reals.exit_status, 0) << reals.err;
-  EXPECT_EQ(fake.read("wrap.inp"), "2\r\n-0.5 0.001\r\n49999.25 2\r\n");
+  size_t real_readers = 0;
+  for (const programs::Program& program : programs::all) {
+    if (program.reads_integers()) continue;
+    ++real_readers;
+    EXPECT_EQ(fake.read(program.name + std::string(".inp")), "2\r\n-0.5 0.001\r\n49999.25 2\r\n") << program.name;
+  }
+  EXPECT_GT(real_readers, 0u);
 }
 
 TEST(CirclesTool, AFailingProgramShowsItsOwnMessage) {
@@ -227,9 +244,9 @@ TEST(CirclesTool, AFailingProgramShowsItsOwnMessage) {
 
   FakePrograms odd(Scripts{
       {"streamcircle", "exit 0"},
-      {"program", "printf 'x y' > Circle.out"},
+      {"program", writes_circle("program", "x y")},
       {"wrapcircle", "sleep 30"},
-      {"farcircle", "printf '2 0.833 2.167' > circle.out"},
+      {"farcircle", writes_circle("farcircle", "2 0.833 2.167")},
   });
   RunResult second =
       tool({{"p.txt", "3\n0 0\n4 0\n2 3\n"}}, {"p.txt", "--bin", odd.dir.string(), "--timeout", "1"});
@@ -244,9 +261,9 @@ TEST(CirclesTool, AFailingProgramShowsItsOwnMessage) {
 TEST(CirclesTool, Json) {
   FakePrograms fake(Scripts{
       {"program", "echo 'program: Circle.Inp: line 2: bad' >&2; exit 1"},
-      {"farcircle", "printf '1.5 2 2.5' > circle.out"},
+      {"farcircle", writes_circle("farcircle", "1.5 2 2.5")},
   });
-  RunResult result = tool({{"p.txt", "2\n0 0\n3 4\n"}}, {"p.txt", "--json", "--bin", fake.dir.string()});
+  RunResult result = tool({{"p.txt", "2\n0 0\n3 4\n"}}, {"p.txt", "--json", "--only", the_four, "--bin", fake.dir.string()});
   ASSERT_EQ(result.exit_status, 0) << result.err;
   const nlohmann::json json = nlohmann::json::parse(result.out);
   EXPECT_EQ(json["file"], "p.txt");
@@ -310,13 +327,13 @@ std::vector<XmlElement> svg_elements(const std::string& svg) {
 
 TEST(CirclesTool, PictureHasTheFourCirclesAndALegend) {
   FakePrograms fake(Scripts{
-      {"streamcircle", "printf '%s' '-0.895 1.174 4.269' > CIRCLE.OUT"},
-      {"program", "printf '%s' '-0.883 1.160 4.277' > Circle.out"},
-      {"wrapcircle", "printf '%s\\r\\n' '-0.883 1.160 4.277' > CIRCLE.OUT"},
-      {"farcircle", "printf '%s' '-0.895 1.174 4.269' > circle.out"},
+      {"streamcircle", writes_circle("streamcircle", "-0.895 1.174 4.269")},
+      {"program", writes_circle("program", "-0.883 1.160 4.277")},
+      {"wrapcircle", writes_circle("wrapcircle", "-0.883 1.160 4.277")},
+      {"farcircle", writes_circle("farcircle", "-0.895 1.174 4.269")},
   });
   RunResult result = tool({{"p.txt", "4\n0 -3\n-5 0\n2 -2\n1 5\n"}},
-                          {"p.txt", "--svg", "out <&>.svg", "--bin", fake.dir.string()});
+                          {"p.txt", "--svg", "out <&>.svg", "--only", the_four, "--bin", fake.dir.string()});
   ASSERT_EQ(result.exit_status, 0) << result.err;
   ASSERT_EQ(result.files.count("out <&>.svg"), 1u);
   std::vector<XmlElement> elements = svg_elements(result.files["out <&>.svg"]);
@@ -335,7 +352,7 @@ TEST(CirclesTool, PictureHasTheFourCirclesAndALegend) {
   }
   ASSERT_EQ(colours.size(), 4u);
   std::set<std::string> distinct;
-  for (const char* name : names) distinct.insert(colours[name]);
+  for (const char* name : {"streamcircle", "program", "wrapcircle", "farcircle"}) distinct.insert(colours[name]);
   EXPECT_EQ(distinct.size(), 4u);
   EXPECT_EQ(smallest, 1u);
   EXPECT_EQ(dots, 4u);
@@ -401,8 +418,8 @@ TEST(CirclesTool, GeneratorCommand) {
 
 TEST(CirclesTool, StandardInputOnlyVersionAndPlurals) {
   FakePrograms fake(Scripts{
-      {"program", "printf '3.000 4.000 0.000' > Circle.out"},
-      {"farcircle", "printf '3 4 0' > circle.out"},
+      {"program", writes_circle("program", "3.000 4.000 0.000")},
+      {"farcircle", writes_circle("farcircle", "3 4 0")},
       {"streamcircle", "exit 3"},
   });
   RunSetup setup;
@@ -441,7 +458,7 @@ TEST(CirclesTool, WrapcircleSkippedOnlyBeyondItsReach) {
   EXPECT_TRUE(parse_points("2\n0 -" + read + "\n1 1\n", "p.txt").within_wrap_reach);
   EXPECT_TRUE(parse_points("2\n0 1e999\n-1e999 0.5\n", "p.txt").within_wrap_reach);
 
-  FakePrograms fake(Scripts{{"wrapcircle", "printf '0 0 1\\r\\n' > CIRCLE.OUT"}});
+  FakePrograms fake(Scripts{{"wrapcircle", writes_circle("wrapcircle", "0 0 1")}});
   RunResult far = tool({{"p.txt", "2\n0 -" + refused + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
   ASSERT_EQ(far.exit_status, 0) << far.err;
   EXPECT_EQ(row(far.out, "wrapcircle"), "wrapcircle skipped: a coordinate lies beyond the 80-bit range it reads");

@@ -12,7 +12,9 @@
 #include <random>
 #include <vector>
 
+#include "built_programs.h"
 #include "fault_run.h"
+#include "programs.h"
 
 namespace {
 
@@ -28,27 +30,35 @@ struct Program {
   std::string cannot_create_directory, cannot_create_denied, disk_full, too_large;
 };
 
-std::vector<Program> programs() {
+// How a program words a failed write is its own code, so it stays here: the
+// usual words unless the program is listed below.
+const Program usual{"", "", "", "", false, 1, "cannot create: Is a directory\n", "cannot create: Permission denied\n",
+                    "cannot write: No space left on device\n", "cannot write: File too large\n"};
+
+Program wording_of(const std::string& name) {
+  Program p = usual;
+  if (name == "streamcircle") p.write_status = 255;
+  if (name == "wrapcircle") {
+    p.messages_on_stdout = true;
+    p.cannot_create_directory = p.cannot_create_denied = "I/O error 5\nFile access denied.\n";
+    p.disk_full = p.too_large = "I/O error 101\nDisk full.\n";
+  }
+  return p;
+}
+
+// Every program of programs.tsv that this build makes, in the table's order.
+std::vector<Program> each_program() {
   std::vector<Program> all;
-#ifdef STREAMCIRCLE_BIN
-  all.push_back({"streamcircle", STREAMCIRCLE_BIN, "CIRCLE.INP", "CIRCLE.OUT", false, 255,
-                 "cannot create: Is a directory\n", "cannot create: Permission denied\n",
-                 "cannot write: No space left on device\n", "cannot write: File too large\n"});
-#endif
-#ifdef PROGRAM_BIN
-  all.push_back({"program", PROGRAM_BIN, "Circle.Inp", "Circle.out", false, 1, "cannot create: Is a directory\n",
-                 "cannot create: Permission denied\n", "cannot write: No space left on device\n",
-                 "cannot write: File too large\n"});
-#endif
-#ifdef WRAPCIRCLE_BIN
-  all.push_back({"wrapcircle", WRAPCIRCLE_BIN, "CIRCLE.INP", "CIRCLE.OUT", true, 1, "I/O error 5\nFile access denied.\n",
-                 "I/O error 5\nFile access denied.\n", "I/O error 101\nDisk full.\n", "I/O error 101\nDisk full.\n"});
-#endif
-#ifdef FARCIRCLE_BIN
-  all.push_back({"farcircle", FARCIRCLE_BIN, "circle.inp", "circle.out", false, 1, "cannot create: Is a directory\n",
-                 "cannot create: Permission denied\n", "cannot write: No space left on device\n",
-                 "cannot write: File too large\n"});
-#endif
+  for (const programs::Program& row : programs::all) {
+    const auto built = built_programs.find(row.name);
+    if (built == built_programs.end()) continue;
+    Program p = wording_of(row.name);
+    p.name = row.name;
+    p.binary = built->second;
+    p.point_file = row.point_file;
+    p.circle_file = row.circle_file;
+    all.push_back(p);
+  }
   return all;
 }
 
@@ -69,7 +79,7 @@ void expect_only(const Program& p, const ScratchDir& dir, std::map<std::string, 
 }
 
 TEST(OutputFaults, CircleFileNameIsADirectory) {
-  for (const Program& p : programs()) {
+  for (const Program& p : each_program()) {
     SCOPED_TRACE(p.name);
     ScratchDir dir;
     faults::spill(dir.path / p.point_file, points);
@@ -90,7 +100,7 @@ TEST(OutputFaults, ReadOnlyDirectory) {
     if (!place) GTEST_SKIP() << "running as root and no temporary directory that nobody can reach";
   }
   const ScratchDir binaries(*place);
-  for (const Program& p : programs()) {
+  for (const Program& p : each_program()) {
     std::string binary = p.binary;
     if (as_nobody) {
       binary = binaries.path / p.name;
@@ -123,7 +133,7 @@ TEST(OutputFaults, ReadOnlyDirectory) {
 }
 
 TEST(OutputFaults, CircleFileLinksToAFullDevice) {
-  for (const Program& p : programs()) {
+  for (const Program& p : each_program()) {
     SCOPED_TRACE(p.name);
     ScratchDir dir;
     faults::spill(dir.path / p.point_file, points);
@@ -135,7 +145,7 @@ TEST(OutputFaults, CircleFileLinksToAFullDevice) {
 }
 
 TEST(OutputFaults, FileSizeLimit) {
-  for (const Program& p : programs()) {
+  for (const Program& p : each_program()) {
     for (const long limit : {0L, 6L}) {
       for (const bool ignored : {true, false}) {
         SCOPED_TRACE(std::string(p.name) + ", limit " + std::to_string(limit) + (ignored ? ", SIGXFSZ ignored" : ""));
@@ -173,7 +183,7 @@ std::string large_point_file() {
 
 TEST(OutputFaults, KilledAtRandomMoments) {
   const std::string large = large_point_file();
-  for (const Program& p : programs()) {
+  for (const Program& p : each_program()) {
     SCOPED_TRACE(p.name);
     ScratchDir dir;
     faults::spill(dir.path / p.point_file, large);

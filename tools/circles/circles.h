@@ -6,9 +6,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "programs.h"
 
 // ---- exact decimals (decimal.cpp) ----
 
@@ -89,14 +92,9 @@ bool beyond_margin(const mpz_class& d2, const mpz_class& r, const mpz_class& a);
 
 // ---- running the programs (methods.cpp) ----
 
-struct Method {
-  const char* name;
-  const char* point_file;
-  const char* circle_file;
-  bool integer_input;
-  const char* colour;
-};
-extern const Method methods[4];
+// The programs as programs.tsv lists them, in its order.
+using Method = programs::Program;
+inline constexpr std::span<const Method> methods{programs::all};
 
 struct MethodRun {
   const Method* method = nullptr;

@@ -120,7 +120,7 @@ int check(const CheckOptions& options) {
     return 2;
   }
   Report report = report_on(points, options.points);
-  const Method written{circle_name.c_str(), "", "", false, methods[0].colour};
+  const Method written{circle_name.c_str(), "", "", programs::Numbers::reals, "", methods[0].colour};
   MethodRun run;
   run.method = &written;
   run.status = MethodRun::ok;

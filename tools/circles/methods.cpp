@@ -9,13 +9,6 @@
 
 namespace fs = std::filesystem;
 
-const Method methods[4] = {
-    {"streamcircle", "CIRCLE.INP", "CIRCLE.OUT", true, "#d62728"},
-    {"program", "Circle.Inp", "Circle.out", true, "#1f77b4"},
-    {"wrapcircle", "CIRCLE.INP", "CIRCLE.OUT", false, "#2ca02c"},
-    {"farcircle", "circle.inp", "circle.out", true, "#ff7f0e"},
-};
-
 // On a terminal the line is redrawn in place; elsewhere it is written once and finished when done.
 static const bool terminal = isatty(2);
 
@@ -42,12 +35,7 @@ void progress_done(Progress& progress) {
   progress.shown = false;
 }
 
-const Method* find_method(const std::string& name) {
-  for (const Method& method : methods) {
-    if (name == method.name) return &method;
-  }
-  return nullptr;
-}
+const Method* find_method(const std::string& name) { return programs::find(name); }
 
 static bool executable_file(const fs::path& path) {
   std::error_code error;
@@ -93,17 +81,17 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
                      const std::string& program, double timeout_seconds) {
   MethodRun run;
   run.method = &method;
-  if (method.integer_input && !points.integers) {
+  if (method.reads_integers() && !points.integers) {
     run.status = MethodRun::skipped;
     run.message = "skipped: it reads integers, and the points are not all integers";
     return run;
   }
-  if (method.integer_input && !points.fit_int32) {
+  if (method.reads_integers() && !points.fit_int32) {
     run.status = MethodRun::skipped;
     run.message = "skipped: it reads 32-bit integers, and a coordinate lies beyond them";
     return run;
   }
-  if (!method.integer_input && !points.within_wrap_reach) {
+  if (!method.reads_integers() && !points.within_wrap_reach) {
     run.status = MethodRun::skipped;
     run.message = "skipped: a coordinate lies beyond the 80-bit range it reads";
     return run;

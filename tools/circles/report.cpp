@@ -82,7 +82,7 @@ std::string table_text(const Report& report) {
       for (size_t c = 0; c < 8; ++c) widths[c] = std::max(widths[c], row[c].size());
     }
   }
-  widths[0] = std::max(widths[0], std::string("streamcircle").size());
+  for (const Method& method : methods) widths[0] = std::max(widths[0], std::string(method.name).size());
   for (const auto& row : rows) {
     std::string line;
     for (size_t c = 0; c < row.size(); ++c) {
