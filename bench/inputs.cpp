@@ -1,3 +1,4 @@
+#include "int128.h"
 #include "inputs.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ struct Random {
   }
   // Uniform in [lo, hi]; the slight bias does not matter for timing.
   std::int64_t between(std::int64_t lo, std::int64_t hi) {
-    const auto span = static_cast<unsigned __int128>(static_cast<std::uint64_t>(hi - lo) + 1);
+    const auto span = static_cast<common::uint128>(static_cast<std::uint64_t>(hi - lo) + 1);
     return lo + static_cast<std::int64_t>((span * next()) >> 64);
   }
 };
@@ -89,9 +90,9 @@ Gaussian times(Gaussian a, Gaussian b) { return {a.re * b.re - a.im * b.im, a.re
 // and the points are the products of their Gaussian factors.
 std::vector<Point> lattice_circle(std::int64_t g) {
   const std::int64_t primes[] = {5, 13, 17, 29, 37, 41, 53, 61, 73, 89, 97, 101, 109, 113};
-  const __int128 limit = static_cast<__int128>(g) * g;
+  const common::int128 limit = static_cast<common::int128>(g) * g;
   std::vector<std::pair<Gaussian, int>> factors;  // a + bi with a^2 + b^2 = p, and its exponent
-  __int128 n = 1;
+  common::int128 n = 1;
   for (std::int64_t p : primes) {
     if (n * p > limit) break;
     n *= p;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 
+#include "int128.h"
 #include "program.h"
 
 namespace program {
@@ -17,7 +18,7 @@ namespace {
 
 struct Edge {
   std::int64_t dx, dy;  // from its start (ax, ay) to its end
-  __int128 offset;      // dx * ay - dy * ax
+  common::int128 offset;      // dx * ay - dy * ax
   // The same in doubles, and how far the double test can be off. dx, dy and
   // the coordinates are exact; the two products (each at most (|dx| + |dy|)
   // 2^31), the rounded offset (as large) and the two differences are each off
@@ -26,14 +27,14 @@ struct Edge {
   double realDx, realDy, realOffset, margin;
 };
 
-Edge MakeEdge(std::int64_t dx, std::int64_t dy, __int128 offset) {
+Edge MakeEdge(std::int64_t dx, std::int64_t dy, common::int128 offset) {
   const double realDx = static_cast<double>(dx), realDy = static_cast<double>(dy);
   return {dx, dy, offset, realDx, realDy, static_cast<double>(offset), (std::fabs(realDx) + std::fabs(realDy)) * 0x1p-17};
 }
 
 // Strictly left: dx * (y - ay) - dy * (x - ax) > 0, exact in 128 bits.
 bool StrictlyLeft(const Edge& e, const PointRec& p) {
-  return static_cast<__int128>(e.dx) * p.y - static_cast<__int128>(e.dy) * p.x > e.offset;
+  return static_cast<common::int128>(e.dx) * p.y - static_cast<common::int128>(e.dy) * p.x > e.offset;
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ void DropInteriorPoints(ProgramState& S) {
     const PointRec& b = extreme[(d + 1) % Directions];
     if (a.x == b.x && a.y == b.y) continue;
     const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
-    edges[edgeCount++] = MakeEdge(dx, dy, static_cast<__int128>(dx) * a.y - static_cast<__int128>(dy) * a.x);
+    edges[edgeCount++] = MakeEdge(dx, dy, static_cast<common::int128>(dx) * a.y - static_cast<common::int128>(dy) * a.x);
   }
   if (edgeCount < 3) return;
 

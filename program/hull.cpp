@@ -3,6 +3,7 @@
 // ring with point 1 once more. Turns are exact in 128-bit integers.
 #include <algorithm>
 
+#include "int128.h"
 #include "self_check.h"
 #include "program.h"
 
@@ -10,13 +11,13 @@ namespace program {
 
 // The three-term form of twice the signed area, rewritten with two products:
 // the same exact value.
-__int128 Cross(const ProgramState& S, std::int32_t a, std::int32_t b, std::int32_t c) {
+common::int128 Cross(const ProgramState& S, std::int32_t a, std::int32_t b, std::int32_t c) {
   const PointRec& pa = S.Points[a];
   const PointRec& pb = S.Points[b];
   const PointRec& pc = S.Points[c];
   const std::int64_t abx = std::int64_t{pb.x} - pa.x, aby = std::int64_t{pb.y} - pa.y;
   const std::int64_t acx = std::int64_t{pc.x} - pa.x, acy = std::int64_t{pc.y} - pa.y;
-  return static_cast<__int128>(abx) * acy - static_cast<__int128>(aby) * acx;
+  return static_cast<common::int128>(abx) * acy - static_cast<common::int128>(aby) * acx;
 }
 
 void PushPoint(ProgramState& S, std::int32_t p) {
@@ -25,7 +26,7 @@ void PushPoint(ProgramState& S, std::int32_t p) {
   S.Used[p] = 1;
 }
 
-__int128 LastTurn(const ProgramState& S) {
+common::int128 LastTurn(const ProgramState& S) {
   if (S.Top < 3) return -1;
   return Cross(S, S.HullStack[S.Top - 2], S.HullStack[S.Top - 1], S.HullStack[S.Top]);
 }

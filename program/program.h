@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "int128.h"
 #include "byte_source.h"
 #include "run_error.h"
 
@@ -109,9 +110,9 @@ void SortPointsLiteral(ProgramState& S, std::int32_t l, std::int32_t r);
 void DropInteriorPoints(ProgramState& S);
 
 // hull.cpp
-__int128 Cross(const ProgramState& S, std::int32_t a, std::int32_t b, std::int32_t c);
+common::int128 Cross(const ProgramState& S, std::int32_t a, std::int32_t b, std::int32_t c);
 void PushPoint(ProgramState& S, std::int32_t p);
-__int128 LastTurn(const ProgramState& S);
+common::int128 LastTurn(const ProgramState& S);
 std::int32_t BuildHull(ProgramState& S);
 void ConvertHull(ProgramState& S);
 

@@ -6,7 +6,8 @@
 # Exits non-zero when anything fails. FUZZ_RUNS sets the mutations per target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh"
+# A warning fails the test build; a user's own build only shows it.
+"$root/scripts/build.sh" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

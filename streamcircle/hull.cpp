@@ -2,6 +2,7 @@
 // with exact integer turn tests so that it never depends on rounding.
 #include <algorithm>
 
+#include "int128.h"
 #include "self_check.h"
 #include "streamcircle.h"
 
@@ -14,12 +15,12 @@ namespace {
 // Twice the signed area of the triangle a, b, p: positive when p lies left of
 // the directed line a -> b. Differences of 32-bit values need 64 bits, their
 // products 128.
-__int128 turn(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t px,
+common::int128 turn(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t px,
               std::int32_t py) {
-  __int128 end_dx = std::int64_t{bx} - ax;
-  __int128 end_dy = std::int64_t{by} - ay;
-  __int128 point_dx = std::int64_t{px} - ax;
-  __int128 point_dy = std::int64_t{py} - ay;
+  common::int128 end_dx = std::int64_t{bx} - ax;
+  common::int128 end_dy = std::int64_t{by} - ay;
+  common::int128 point_dx = std::int64_t{px} - ax;
+  common::int128 point_dy = std::int64_t{py} - ay;
   return end_dx * point_dy - end_dy * point_dx;
 }
 
@@ -76,9 +77,9 @@ bool hull_is_convex(const StreamState& st) {
     const std::int32_t ax = st.hull_x[a], ay = st.hull_y[a];
     const std::int32_t bx = st.hull_x[i], by = st.hull_y[i];
     const std::int32_t cx = st.hull_x[c], cy = st.hull_y[c];
-    const __int128 t = turn(ax, ay, bx, by, cx, cy);
-    const __int128 onward = __int128{std::int64_t{bx} - ax} * (std::int64_t{cx} - bx) +
-                            __int128{std::int64_t{by} - ay} * (std::int64_t{cy} - by);
+    const common::int128 t = turn(ax, ay, bx, by, cx, cy);
+    const common::int128 onward = common::int128{std::int64_t{bx} - ax} * (std::int64_t{cx} - bx) +
+                            common::int128{std::int64_t{by} - ay} * (std::int64_t{cy} - by);
     if (t < 0 || (t == 0 && onward <= 0)) return false;
     if (lower(bx, by, ax, ay) && lower(bx, by, cx, cy)) ++lowest_count;
   }
@@ -148,7 +149,7 @@ Changes scan_all_edges(const StreamState& st, std::int32_t x, std::int32_t y) {
 }
 
 // Turn of p about the hull vertices at positions a and b.
-__int128 turn_at(const StreamState& st, std::int32_t a, std::int32_t b, std::int32_t px, std::int32_t py) {
+common::int128 turn_at(const StreamState& st, std::int32_t a, std::int32_t b, std::int32_t px, std::int32_t py) {
   return turn(st.hull_x[a], st.hull_y[a], st.hull_x[b], st.hull_y[b], px, py);
 }
 
@@ -175,10 +176,10 @@ std::int32_t find_seeing_edge(const StreamState& st, std::int32_t x, std::int32_
   }
   if (low == last) low = last - 1;  // on the last diagonal, or vertex 0 itself
 
-  const __int128 far_side = turn_at(st, low, low + 1, x, y);
+  const common::int128 far_side = turn_at(st, low, low + 1, x, y);
   if (far_side < 0) return low + 1;
-  const __int128 left_of_low = turn_at(st, 0, low, x, y);
-  const __int128 right_of_next = turn_at(st, 0, low + 1, x, y);
+  const common::int128 left_of_low = turn_at(st, 0, low, x, y);
+  const common::int128 right_of_next = turn_at(st, 0, low + 1, x, y);
   if (far_side > 0 && left_of_low > 0 && right_of_next < 0) {
     in_hull = true;  // strictly inside the triangle
   } else if (far_side >= 0 && left_of_low >= 0 && right_of_next <= 0) {

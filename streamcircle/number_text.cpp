@@ -41,8 +41,9 @@ std::string number_text(double value) {
   if (kept_count >= 0 && static_cast<std::size_t>(kept_count) < digits.size()) dropped = digits[kept_count];
   if (dropped >= '5') common::increment_digits(thousandths);
   if (thousandths.size() < 4) thousandths.insert(0, 4 - thousandths.size(), '0');
-  thousandths.insert(thousandths.size() - 3, ".");
-  return exact.negative ? "-" + thousandths : thousandths;
+  const std::size_t whole = thousandths.size() - 3;
+  const std::string text = thousandths.substr(0, whole) + "." + thousandths.substr(whole);
+  return exact.negative ? "-" + text : text;
 }
 
 }  // namespace streamcircle

@@ -1,6 +1,7 @@
 // Circle repair after a new hull vertex: the circle on the vertex and a far
 // vertex as diameter, or the circle through three hull vertices when other
 // vertices lie outside that one.
+#include "int128.h"
 #include "streamcircle.h"
 
 namespace streamcircle {
@@ -103,8 +104,8 @@ void circle_through(StreamState& st, std::int32_t q, std::int32_t l, std::int32_
   std::int32_t jx = st.hull_x[j], jy = st.hull_y[j];
 
   // Exact, then rounded once: the products of 32-bit differences need 128 bits.
-  __int128 den_exact = __int128{std::int64_t{jx} - qx} * (std::int64_t{qy} - ly) -
-                       __int128{std::int64_t{lx} - qx} * (std::int64_t{qy} - jy);
+  common::int128 den_exact = common::int128{std::int64_t{jx} - qx} * (std::int64_t{qy} - ly) -
+                       common::int128{std::int64_t{lx} - qx} * (std::int64_t{qy} - jy);
   if (den_exact == 0) {
     return;  // collinear: the diameter circle already set stands
   }

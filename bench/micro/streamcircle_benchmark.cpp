@@ -70,16 +70,16 @@ void register_routines(const std::string& shape, long long count) {
     benchmark::RegisterBenchmark(
         (std::string(literal ? "streamcircle_tokens_literal" : "streamcircle_tokens") + suffix).c_str(),
         [prepare, literal](benchmark::State& state) {
-          const auto points = prepare();
+          const auto set = prepare();
           for (auto _ : state) {
-            common::MemoryByteSource source(points->text);
+            common::MemoryByteSource source(set->text);
             PointReader reader(source);
             std::int32_t value = 0;
             std::int64_t sum = 0;
             while (literal ? reader.read_integer_literal(value) : reader.read_integer(value)) sum += value;
             benchmark::DoNotOptimize(sum);
           }
-          state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(points->text.size()));
+          state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(set->text.size()));
         })
         ->Unit(benchmark::kMillisecond);
   }
@@ -89,9 +89,9 @@ void register_routines(const std::string& shape, long long count) {
     benchmark::RegisterBenchmark(
         (std::string(literal ? "streamcircle_hull_literal" : "streamcircle_hull") + suffix).c_str(),
         [prepare, literal](benchmark::State& state) {
-          const auto points = prepare();
-          for (auto _ : state) literal ? offer_all<true>(*points) : offer_all<false>(*points);
-          state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points->x.size()));
+          const auto set = prepare();
+          for (auto _ : state) literal ? offer_all<true>(*set) : offer_all<false>(*set);
+          state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set->x.size()));
         })
         ->Unit(benchmark::kMillisecond);
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "int128.h"
 #include "program.h"
 
 using namespace program;
@@ -43,7 +44,7 @@ TEST(ProgramHull, CrossSignsAndExactness) {
   // Beyond 2^30 the value no longer fits 64 bits but stays exact.
   const std::int64_t lo = -2147483648, hi = 2147483647;
   S = Load({{lo, lo}, {hi, lo}, {lo, hi}});
-  const __int128 side = static_cast<__int128>(hi) - lo;
+  const common::int128 side = static_cast<common::int128>(hi) - lo;
   EXPECT_TRUE(Cross(S, 1, 2, 3) == side * side);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "int128.h"
 #include "hull_state.h"
 
 namespace {
@@ -63,9 +64,9 @@ TEST(StreamcircleNextIndex, WrapsAtHullSize) {
   EXPECT_EQ(next_index(st, 3), 0);
 }
 
-__int128 cross(std::pair<std::int64_t, std::int64_t> a, std::pair<std::int64_t, std::int64_t> b,
+common::int128 cross(std::pair<std::int64_t, std::int64_t> a, std::pair<std::int64_t, std::int64_t> b,
                std::pair<std::int64_t, std::int64_t> p) {
-  return __int128{b.first - a.first} * (p.second - a.second) - __int128{b.second - a.second} * (p.first - a.first);
+  return common::int128{b.first - a.first} * (p.second - a.second) - common::int128{b.second - a.second} * (p.first - a.first);
 }
 
 // The strict corners of the convex hull of the points (monotone chain).

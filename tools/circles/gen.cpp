@@ -2,6 +2,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "int128.h"
 #include "circles.h"
 
 const char* const shape_names[7] = {"square", "disk", "gauss", "cluster", "circle", "duplicates", "line"};
@@ -22,7 +23,7 @@ struct Random {
     const uint64_t span = static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo) + 1;
     const uint64_t threshold = -span % span;
     for (;;) {
-      unsigned __int128 product = static_cast<unsigned __int128>(next()) * span;
+      common::uint128 product = static_cast<common::uint128>(next()) * span;
       if (static_cast<uint64_t>(product) >= threshold) return lo + static_cast<int64_t>(product >> 64);
     }
   }
@@ -131,7 +132,7 @@ Point disk_point(int64_t g, Random& random) {
   do {
     x = random.between(-g, g);
     y = random.between(-g, g);
-  } while (static_cast<__int128>(x) * x + static_cast<__int128>(y) * y > static_cast<__int128>(g) * g);
+  } while (static_cast<common::int128>(x) * x + static_cast<common::int128>(y) * y > static_cast<common::int128>(g) * g);
   return {x, y};
 }
 
@@ -198,7 +199,7 @@ std::string generate_points(const GenOptions& options) {
   Progress progress{"generating points"};
   for (long long i = 0; i < options.count; ++i) {
     append_point(text, choose_point(grid.shape, grid.g, layout, random), options.decimals, grid.unit, line_end);
-    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / options.count);
+    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(options.count));
   }
   progress_done(progress);
   return text;

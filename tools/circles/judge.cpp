@@ -106,7 +106,7 @@ Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const 
     if (d2 > max_d2) max_d2 = d2;
     // inside r is inside r + m, unless r is negative
     if ((sgn(r) < 0 || d2 > r2) && beyond_margin(d2, r, a)) verdict.outside.push_back(i);
-    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / points.size());
+    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(points.size()));
   }
   const double written_r = mpq_class(circle.r.digits, pow10(circle.r.scale)).get_d();
   const double farthest = std::sqrt(mpq_class(max_d2, pow10(2 * grid)).get_d());

@@ -81,7 +81,7 @@ PointSet parse_points(std::string_view text, const std::string& name) {
       scales.push_back(value.scale);
       (axis == 0 ? points.x : points.y).push_back(std::move(value.digits));
     }
-    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / n);
+    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(n));
   }
   points.scale = grid;
   // wrapcircle refuses a value that rounds beyond the largest 80-bit long double: one at or

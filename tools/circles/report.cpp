@@ -98,7 +98,7 @@ std::string table_text(const Report& report) {
 }
 
 std::string json_text(const Report& report) {
-  Json methods = Json::array();
+  Json rows = Json::array();
   for (const MethodRun& run : report.runs) {
     Json entry{{"method", run.method->name}};
     if (run.status == MethodRun::ok) {
@@ -116,13 +116,13 @@ std::string json_text(const Report& report) {
       if (run.status == MethodRun::failed) entry["exit_status"] = run.exit_status;
       entry["message"] = run.message;
     }
-    methods.push_back(std::move(entry));
+    rows.push_back(std::move(entry));
   }
   Json json{{"file", report.file},
             {"points", report.points->size()},
             {"hull_vertices", report.hull.size()},
             {"smallest", smallest_json(report)},
-            {"methods", std::move(methods)}};
+            {"methods", std::move(rows)}};
   if (!report.svg_path.empty()) json["svg"] = report.svg_path;
   // Replacement characters for bytes that are not UTF-8: a file name or a program's message may hold any.
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

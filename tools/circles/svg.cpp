@@ -69,7 +69,7 @@ size_t sample_step(size_t count) { return count > draw_limit ? (count + draw_lim
 
 // The document, its title and the plot's frame.
 std::string frame(const Report& report) {
-  const double height = top + plot_size + margin + line_height * (report.runs.size() + 3);
+  const double height = top + plot_size + margin + line_height * static_cast<double>(report.runs.size() + 3);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(plot_size + 2 * margin) + "\" height=\"" +
          number(height) + "\" viewBox=\"0 0 " + number(plot_size + 2 * margin) + " " + number(height) +
@@ -117,7 +117,7 @@ size_t add_points(std::string& svg, const Report& report, const View& view, size
     ++drawn;
     svg += "<circle cx=\"" + number(view.x(to_double(points.x[i], points.scale))) + "\" cy=\"" +
            number(view.y(to_double(points.y[i], points.scale))) + "\" r=\"" + dot + "\"/>\n";
-    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / points.size());
+    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(points.size()));
   }
   svg += "</g>\n";
   return drawn;
