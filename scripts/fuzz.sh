@@ -20,6 +20,12 @@ else
   limit=(-max_total_time="${1:-60}")
   workers=${2:-1}
 fi
+# The fuzzer learns from the operands of comparisons, pointers among them. So
+# that they are the same on every run, in any checkout and for any user, the
+# targets run without address randomisation, in an empty environment, from the
+# checkout's root with relative paths only.
+same_addresses=()
+setarch "$(uname -m)" -R true 2>/dev/null && same_addresses=(setarch "$(uname -m)" -R)
 build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -DFUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
@@ -37,19 +43,20 @@ run_target() {
   local target=$1 worker=$2
   local program=${target#fuzz_}
   program=${program%_*}
-  local options=(-dict="$root/fuzz/dict/$program.dict" -max_len=16384 -timeout=10 -rss_limit_mb=2048
-                 -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
+  local options=(-dict="fuzz/dict/$program.dict" -max_len=16384 -timeout=10 -rss_limit_mb=2048
+                 -artifact_prefix="build-fuzz/findings/$target-" -print_final_stats=1)
   # What exploration finds is kept for the next exploration; a counted run
   # starts from the committed corpus alone.
-  local scratch="$build/corpus/$target"
+  local scratch="build-fuzz/corpus/$target"
+  cd "$root"
   [ -n "${runs:-}" ] && rm -rf "$scratch"
-  mkdir -p "$scratch" "$root/fuzz/regressions/$program"
+  mkdir -p "$scratch" "fuzz/regressions/$program"
+  local run=(env -i ASAN_OPTIONS="$ASAN_OPTIONS" "${same_addresses[@]}" "build-fuzz/fuzz/$target" "${options[@]}")
   local log="$build/logs/$target.$worker.log"
-  if [ "$worker" = 0 ] && [ -n "$(ls -A "$root/fuzz/regressions/$program")" ]; then
-    "$build/fuzz/$target" "${options[@]}" "$root/fuzz/regressions/$program"/* >"$log.replay" 2>&1 || return 1
+  if [ "$worker" = 0 ] && [ -n "$(ls -A "fuzz/regressions/$program")" ]; then
+    "${run[@]}" "fuzz/regressions/$program"/* >"$log.replay" 2>&1 || return 1
   fi
-  "$build/fuzz/$target" "${options[@]}" "${limit[@]}" \
-    "$scratch" "$root/fuzz/corpus/$program" "$root/fuzz/regressions/$program" >"$log" 2>&1
+  "${run[@]}" "${limit[@]}" "$scratch" "fuzz/corpus/$program" "fuzz/regressions/$program" >"$log" 2>&1
 }
 
 # No allocation above 256 MiB: streamcircle's two arrays for a huge count take
@@ -73,16 +80,22 @@ for entry in "${pids[@]}"; do
   wait "$pid" || { status=1; echo "FINDING: ${entry#*:} (see $build/logs, $build/findings)" >&2; }
 done
 
+# The units added to the corpus show whether two counted runs explored alike.
+final_stat() {
+  local value
+  value=$(sed -n "s/^stat::$1: *\([0-9][0-9]*\).*/\1/p" "$2" | head -n 1)
+  echo "${value:-0}"
+}
 total=0
-printf '%-28s %14s\n' target executions
+printf '%-28s %14s %10s\n' target executions 'new units'
 for target in "${targets[@]}"; do
-  runs=0
+  runs=0 added=0
   for log in "$build/logs/$target".*.log; do
-    n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
-    runs=$((runs + ${n:-0}))
+    runs=$((runs + $(final_stat number_of_executed_units "$log")))
+    added=$((added + $(final_stat new_units_added "$log")))
   done
   total=$((total + runs))
-  printf '%-28s %14d\n' "$target" "$runs"
+  printf '%-28s %14d %10d\n' "$target" "$runs" "$added"
 done
 printf '%-28s %14d\n' total "$total"
 exit $status
