@@ -14,14 +14,21 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = --runs ]; then
   runs=${2:?--runs needs a count}
-  limit=(-runs="$runs" -seed=1)
+  # Nothing that depends on the clock or on where memory lies: no
+  # memory-watching thread, no alarm per input, no rereading of the corpus each
+  # second, and no learning from the operands of comparisons (pointers among
+  # them, which move with the load of the machine); with any of them the
+  # mutations came out different from run to run. A run that hangs is ended
+  # from outside. Exploration keeps them all.
+  limit=(-runs="$runs" -seed=1 -rss_limit_mb=0 -timeout=0 -reload=0 -use_cmp=0)
+  outer_limit=(timeout 900)
   workers=1
 else
   limit=(-max_total_time="${1:-60}")
   workers=${2:-1}
+  outer_limit=()
 fi
-# The fuzzer learns from the operands of comparisons, pointers among them. So
-# that they are the same on every run, in any checkout and for any user, the
+# So that a counted run does the same in any checkout and for any user, the
 # targets run without address randomisation, in an empty environment, from the
 # checkout's root with relative paths only.
 same_addresses=()
@@ -51,7 +58,8 @@ run_target() {
   cd "$root"
   [ -n "${runs:-}" ] && rm -rf "$scratch"
   mkdir -p "$scratch" "fuzz/regressions/$program"
-  local run=(env -i ASAN_OPTIONS="$ASAN_OPTIONS" "${same_addresses[@]}" "build-fuzz/fuzz/$target" "${options[@]}")
+  local run=("${outer_limit[@]}" env -i ASAN_OPTIONS="$ASAN_OPTIONS" "${same_addresses[@]}" "build-fuzz/fuzz/$target"
+             "${options[@]}")
   local log="$build/logs/$target.$worker.log"
   if [ "$worker" = 0 ] && [ -n "$(ls -A "fuzz/regressions/$program")" ]; then
     "${run[@]}" "fuzz/regressions/$program"/* >"$log.replay" 2>&1 || return 1
