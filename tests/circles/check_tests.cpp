@@ -146,14 +146,19 @@ TEST(CirclesCheck, JsonListsTheFirstPointsOutside) {
   const nlohmann::json json = nlohmann::json::parse(result.out);
   EXPECT_EQ(json["points_file"], "p.txt");
   EXPECT_EQ(json["circle_file"], "c.txt");
-  EXPECT_EQ(json["circle"], nlohmann::json::parse(R"({"text": "0 0 1", "x": 0, "y": 0, "r": 1})"));
-  EXPECT_EQ(json["smallest"], nlohmann::json::parse(R"({"x": 16.5, "y": 0, "r": 5.5})"));
+  EXPECT_EQ(json["circle"], nlohmann::json::parse(R"({"text": "0 0 1", "x": 0, "x_text": "0", "y": 0,
+                                                             "y_text": "0", "r": 1, "r_text": "1"})"));
+  EXPECT_EQ(json["smallest"], nlohmann::json::parse(R"({"x": 16.5, "x_text": "16.500", "y": 0,
+                                                               "y_text": "0.000", "r": 5.5, "r_text": "5.500"})"));
   EXPECT_EQ(json["outside"], 12);
   EXPECT_EQ(json["max_excess"], 21);
+  EXPECT_EQ(json["max_excess_text"], "21.000000");
   EXPECT_EQ(json["ratio"], 0.181818);
+  EXPECT_EQ(json["ratio_text"], "0.181818");
   ASSERT_EQ(json["outside_points"].size(), 10u);
   EXPECT_EQ(json["outside_points"][0],
-            nlohmann::json::parse(R"({"point": 1, "line": 2, "x": "11", "y": "0", "excess": 10})"));
+            nlohmann::json::parse(R"({"point": 1, "line": 2, "x": "11", "y": "0", "excess": 10,
+                                                     "excess_text": "10.000000"})"));
   EXPECT_EQ(json["outside_points"][9]["line"], 11);
 }
 

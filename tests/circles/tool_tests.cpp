@@ -203,6 +203,50 @@ TEST(CirclesTool, MarginJustInsideAndJustOutside) {
   }
 }
 
+// Stand-ins write the circles that once got wrong figures; a number too wide for its column is
+// shown in scientific form, and the JSON keeps its exact text.
+TEST(CirclesTool, FiguresAtEveryMagnitude) {
+  struct Case {
+    const char* what;
+    const char* points;
+    const char* method;
+    const char* circle;
+    const char* smallest;
+    const char* row;  // collapsed, without the time column
+    const char* r_text;  // "": 5 and 299 zeros
+  };
+  const Case cases[] = {
+      {"32-bit corners: 131.58 inside, not 1024 beyond", "3\n2147483647 -2147483648\n-2147483648 2147483647\n0 0\n",
+       "streamcircle", "-4611686016279904300.000 -4611686016279904300.000 6521908909629390800.000",
+       "smallest circle: centre (-0.500, -0.500), radius 3037000499.269",
+       "streamcircle -4611686016279904300.000 -4611686016279904300.000 6521908909629390800.000 0 0.0000 2147483647.500",
+       "6521908909629390800"},
+      {"1e300", "3\n1e300 0\n0 0\n-1 0\n", "wrapcircle", "5e299 0.000 5e299",
+       "smallest circle: centre (5.000000000e+299, 0.000), radius 5.000000000e+299",
+       "wrapcircle 5e299 0.000 5e299 1 1.0000 1.000", ""},
+      {"1e300 written out in full", "2\n1e300 0\n0 0\n", "wrapcircle", "",
+       "smallest circle: centre (5.000000000e+299, 0.000), radius 5.000000000e+299",
+       "wrapcircle 5.000000000e+299 0.000 5.000000000e+299 0 0.0000 1.000", ""},
+      {"1e-300: a ratio of 0, not -nan", "3\n1e-300 0\n0 1e-300\n0 0\n", "wrapcircle", "0.000 0.000 0.000",
+       "smallest circle: centre (0.000, 0.000), radius 0.000", "wrapcircle 0.000 0.000 0.000 0 0.0000 0.000", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string half = "5" + std::string(299, '0');
+    const std::string circle = *c.circle ? c.circle : half + ".000 0.000 " + half + ".000";  // "": 5e299 in full
+    FakePrograms fake(Scripts{{c.method, writes_circle(c.method, circle)}});
+    RunResult result = tool({{"p.txt", c.points}}, {"p.txt", "--bin", fake.dir.string(), "--only", c.method});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_NE(result.out.find(std::string("\n") + c.smallest + "\n"), std::string::npos) << result.out;
+    EXPECT_EQ(row(result.out, c.method).substr(0, std::string(c.row).size()), c.row) << result.out;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 160u) << line;  // eight columns of at most 24
+    RunResult json = tool({{"p.txt", c.points}}, {"p.txt", "--bin", fake.dir.string(), "--only", c.method, "--json"});
+    const nlohmann::json entry = nlohmann::json::parse(json.out)["methods"][0];
+    EXPECT_EQ(entry["r_text"], *c.r_text ? std::string(c.r_text) : half) << json.out;
+  }
+}
+
 TEST(CirclesTool, EachProgramGetsItsFileInItsForm) {
   Scripts scripts;  // each keeps a copy of its point file as DIR/NAME.inp
   for (const programs::Program& program : programs::all) {
@@ -269,7 +313,8 @@ TEST(CirclesTool, Json) {
   EXPECT_EQ(json["file"], "p.txt");
   EXPECT_EQ(json["points"], 2);
   EXPECT_EQ(json["hull_vertices"], 2);
-  EXPECT_EQ(json["smallest"], nlohmann::json::parse(R"({"x": 1.5, "y": 2.0, "r": 2.5})"));
+  EXPECT_EQ(json["smallest"], nlohmann::json::parse(R"({"x": 1.5, "x_text": "1.500", "y": 2.0, "y_text": "2.000",
+                                                               "r": 2.5, "r_text": "2.500"})"));
   ASSERT_EQ(json["methods"].size(), 4u);
   const nlohmann::json& stream = json["methods"][0];
   EXPECT_EQ(stream["method"], "streamcircle");
@@ -282,7 +327,9 @@ TEST(CirclesTool, Json) {
   EXPECT_TRUE(far["seconds"].is_number()) << result.out;
   far.erase("seconds");
   EXPECT_EQ(far, nlohmann::json::parse(R"({"method": "farcircle", "status": "ok", "circle": "1.5 2 2.5", "x": 1.5,
-                                           "y": 2, "r": 2.5, "outside": 0, "max_excess": 0, "ratio": 1})"));
+                                           "x_text": "1.5", "y": 2, "y_text": "2", "r": 2.5, "r_text": "2.5",
+                                           "outside": 0, "max_excess": 0, "max_excess_text": "0.000000", "ratio": 1,
+                                           "ratio_text": "1.000000"})"));
   EXPECT_EQ(result.out.substr(result.out.size() - 2), "}\n");
 }
 

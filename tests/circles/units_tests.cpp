@@ -161,6 +161,74 @@ TEST(CirclesJudge, ExcessAndRatio) {
   EXPECT_LT(judge_circle(points_of("1\n3 3\n"), circle_of("3 3 0"), ExactCircle{3, 3, 0}).ratio, 0);
 }
 
+// Every figure exact at every magnitude; each worked out separately to more digits than shown.
+TEST(CirclesJudge, FiguresAreExactAtEveryMagnitude) {
+  struct Case {
+    const char* what;
+    const char* points;
+    const char* circle;
+    size_t outside;
+    const char* excess;    // four decimals
+    const char* ratio;     // three decimals; "" when the smallest radius is 0
+    const char* smallest;  // the smallest radius, three decimals
+  };
+  const Case cases[] = {
+      {"32-bit corners: every point 131.58 inside, which doubles near 6.5e18 cannot tell",
+       "3\n2147483647 -2147483648\n-2147483648 2147483647\n0 0\n",
+       "-4611686016279904300.000 -4611686016279904300.000 6521908909629390800.000", 0, "0.0000", "2147483647.500",
+       "3037000499.269"},
+      {"1e300: the point at -1 lies 1 beyond", "3\n1e300 0\n0 0\n-1 0\n", "5e299 0 5e299", 1, "1.0000", "1.000",
+       "500000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000000000000000000000000000000000000000000000000000000000000000000000000.500"},
+      {"1e-300: a radius of 0 against a positive smallest radius", "3\n1e-300 0\n0 1e-300\n0 0\n", "0 0 0", 0,
+       "0.0000", "0.000", "0.000"},
+      {"1e-300: the radius of the farthest point", "3\n1e-300 0\n0 1e-300\n0 0\n", "0 0 1e-300", 0, "0.0000",
+       "1.414", "0.000"},
+      {"mixed magnitudes: a millionth and 10^12", "2\n0.000001 0\n1000000000000 0\n", "500000000000 0 499999999999.999",
+       0, "0.0010", "1.000", "500000000000.000"},
+      {"a radius of 0 on the single point", "1\n3 3\n", "3 3 0", 0, "0.0000", "", "0.000"},
+      {"a radius of 0 beside the single point", "1\n3 3\n", "3 4 0", 1, "1.0000", "", "0.000"},
+      {"a single point inside a circle", "1\n5 -3\n", "5 -3 2", 0, "0.0000", "", "0.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PointSet p = points_of(c.points);
+    const ExactCircle smallest = smallest_circle(p, convex_hull(p));
+    const Verdict verdict = judge_circle(p, circle_of(c.circle), smallest);
+    EXPECT_EQ(verdict.outside.size(), c.outside);
+    EXPECT_EQ(excess_text(verdict, 4), c.excess);
+    EXPECT_EQ(ratio_text(verdict, 3), c.ratio);
+    EXPECT_EQ(sqrt_fixed3(smallest.r2), c.smallest);
+  }
+}
+
+TEST(CirclesDecimal, RoundsRootsAndDifferencesExactly) {
+  struct Case {
+    mpq_class square, minus;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {mpq_class(25), mpq_class(499995, 100000), 4, "0.0001"},  // 0.00005 exactly: a half, away from zero
+      {mpq_class(25), mpq_class(500005, 100000), 4, "-0.0001"},
+      {mpq_class(25), mpq_class(5000049, 1000000), 4, "0.0000"},  // -0.0000049 rounds to 0, unsigned
+      {mpq_class(2), mpq_class(0), 20, "1.41421356237309504880"},
+      {mpq_class(2), mpq_class(3, 2), 6, "-0.085786"},
+      {mpq_class(0), mpq_class(-7, 4), 2, "1.75"},
+      {mpq_class(1, 4), mpq_class(0), 0, "1"},  // 0.5: a half, away from zero
+  };
+  for (const Case& c : cases) EXPECT_EQ(root_minus_text(c.square, c.minus, c.decimals), c.text) << c.text;
+  const std::pair<const char*, const char*> shown[] = {
+      {"-4611686016279904300.000", "-4611686016279904300.000"},  // 24 characters: as written
+      {"12345678901234567890123.45", "1.234567890e+22"},
+      {"-99999999999999999999999.99", "-1.000000000e+23"},
+      {"0.0000000000000000000000012345678905", "1.234567891e-24"},
+      {"0.00000000000000000000000000", "0.000000000e+00"},
+  };
+  for (const auto& [number, text] : shown) EXPECT_EQ(fitted(number), text) << number;
+}
+
 TEST(CirclesGeometry, HullKeepsCornersOnly) {
   PointSet square = points_of("9\n0 0\n2 0\n4 0\n4 4\n0 4\n2 2\n4 2\n0 0\n1 3\n");
   std::vector<size_t> hull = convex_hull(square);

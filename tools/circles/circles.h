@@ -31,6 +31,14 @@ std::string decimal_text(const mpz_class& scaled, int scale);
 std::string fixed3(const mpq_class& value);
 // The same for the square root of a non-negative rational.
 std::string sqrt_fixed3(const mpq_class& square);
+// sqrt(square) - minus, exactly rounded to `decimals` places, halves away from zero.
+std::string root_minus_text(const mpq_class& square, const mpq_class& minus, int decimals);
+// Ten significant digits and a power of ten: "-1.234567890e+300".
+std::string scientific_text(const Decimal& value);
+// Numbers wider than this are shown in scientific form: a 64-bit integer with three decimals still fits.
+inline constexpr size_t widest_number = 24;
+// The number as it is, or in scientific form when it is wider than widest_number.
+std::string fitted(const std::string& number);
 
 // ---- point file (pointfile.cpp) ----
 
@@ -80,12 +88,19 @@ WrittenCircle parse_circle_file(std::string_view text, const std::string& name);
 
 struct Verdict {
   std::vector<size_t> outside;  // points beyond r + 0.0005 * (1 + sqrt 2)
+  mpq_class farthest2;          // the largest squared distance of a point from the written centre
+  mpq_class radius;             // the written radius
+  mpq_class smallest2;          // the smallest radius squared
   double max_excess = 0;        // largest distance beyond r, 0 when none
   double ratio = 0;             // r over the smallest radius; < 0 when that is 0
 };
 Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const ExactCircle& smallest);
-// How far point i lies beyond the written radius (negative inside), rounded to a double.
-double excess_of(const PointSet& points, const WrittenCircle& circle, size_t i);
+// The largest distance beyond the radius, 0 when none, exactly rounded to `decimals` places.
+std::string excess_text(const Verdict& verdict, int decimals);
+// The radius over the smallest one, exactly rounded; "" when either is not positive.
+std::string ratio_text(const Verdict& verdict, int decimals);
+// How far point i lies beyond the written radius (negative inside), exactly rounded.
+std::string excess_of(const PointSet& points, const WrittenCircle& circle, size_t i, int decimals);
 
 // Exact: is sqrt(d2) > r + a * (1 + sqrt 2)? All on one integer grid, a > 0.
 bool beyond_margin(const mpz_class& d2, const mpz_class& r, const mpz_class& a);

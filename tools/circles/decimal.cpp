@@ -66,12 +66,13 @@ std::string decimal_text(const mpz_class& scaled, int scale) {
   return text;
 }
 
-// Thousandths (already rounded, as an integer) as text with three decimals.
-static std::string thousandths_text(const mpz_class& thousandths) {
-  std::string digits = mpz_class(abs(thousandths)).get_str();
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  digits.insert(digits.size() - 3, ".");
-  return (sgn(thousandths) < 0 ? "-" : "") + digits;
+// A rounded value (as an integer of units of 10^-decimals) as text with that many decimals.
+static std::string units_text(const mpz_class& units, int decimals) {
+  std::string digits = mpz_class(abs(units)).get_str();
+  const size_t places = static_cast<size_t>(decimals);
+  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+  if (decimals > 0) digits.insert(digits.size() - places, ".");
+  return (sgn(units) < 0 ? "-" : "") + digits;
 }
 
 std::string fixed3(const mpq_class& value) {
@@ -79,16 +80,67 @@ std::string fixed3(const mpq_class& value) {
   // round(q) = floor((2 * num + den) / (2 * den)): a half goes up, away from zero
   mpz_class doubled = 2 * scaled.get_num() + scaled.get_den();
   mpz_class rounded = doubled / (2 * scaled.get_den());
-  return thousandths_text(sgn(value) < 0 ? mpz_class(-rounded) : rounded);
+  return units_text(sgn(value) < 0 ? mpz_class(-rounded) : rounded, 3);
 }
 
-std::string sqrt_fixed3(const mpq_class& square) {
-  mpq_class scaled = square * 1000000;
-  mpz_class floor_value = scaled.get_num() / scaled.get_den();
-  mpz_class root;
-  mpz_sqrt(root.get_mpz_t(), floor_value.get_mpz_t());  // floor(sqrt(floor x)) = floor(sqrt x)
-  // round up when x >= (root + 1/2)^2, that is 4 num >= (2 root + 1)^2 den
-  mpz_class half_up = 2 * root + 1;
-  if (4 * scaled.get_num() >= half_up * half_up * scaled.get_den()) root += 1;
-  return thousandths_text(root);
+// sign(sqrt(square) - q), exactly.
+static int compare_root(const mpq_class& square, const mpq_class& q) {
+  if (sgn(q) < 0) return 1;
+  return cmp(square, q * q);
+}
+
+static mpz_class floor_of(const mpq_class& q) {
+  mpz_class result;
+  mpz_fdiv_q(result.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
+  return result;
+}
+
+// floor(sqrt(square) - minus): sqrt lies in [m, m + 1) for m = isqrt(floor(square)),
+// so the floor is floor(m - minus) or one more.
+static mpz_class floor_root_minus(const mpq_class& square, const mpq_class& minus) {
+  mpz_class m;
+  mpz_sqrt(m.get_mpz_t(), floor_of(square).get_mpz_t());
+  mpz_class n = floor_of(mpq_class(m) - minus);
+  if (compare_root(square, n + 1 + minus) >= 0) n += 1;
+  return n;
+}
+
+// floor(plus - sqrt(square)): the floor of plus - m, or one less.
+static mpz_class floor_minus_root(const mpq_class& square, const mpq_class& plus) {
+  mpz_class m;
+  mpz_sqrt(m.get_mpz_t(), floor_of(square).get_mpz_t());
+  mpz_class n = floor_of(plus - m);
+  if (compare_root(square, plus - n) > 0) n -= 1;
+  return n;
+}
+
+std::string root_minus_text(const mpq_class& square, const mpq_class& minus, int decimals) {
+  const mpq_class unit(pow10(decimals));
+  const mpq_class square_units = square * unit * unit, minus_units = minus * unit, half(1, 2);
+  // |v| + 1/2 floored, v = sqrt(square) - minus in units
+  if (compare_root(square, minus) >= 0) return units_text(floor_root_minus(square_units, minus_units - half), decimals);
+  return units_text(-floor_minus_root(square_units, minus_units + half), decimals);
+}
+
+std::string sqrt_fixed3(const mpq_class& square) { return root_minus_text(square, 0, 3); }
+
+std::string scientific_text(const Decimal& value) {
+  const int significant = 10;
+  std::string digits = mpz_class(abs(value.digits)).get_str();
+  if (sgn(value.digits) == 0) return "0.000000000e+00";
+  long exponent = static_cast<long>(digits.size()) - 1 - value.scale;
+  mpz_class kept(digits.substr(0, std::min<size_t>(digits.size(), significant)));
+  if (digits.size() > significant && digits[significant] >= '5') kept += 1;  // a half goes away from zero
+  std::string shown = kept.get_str();
+  if (shown.size() > significant) ++exponent;  // 9.999999999|5 became 10000000000
+  shown.resize(significant, '0');
+  const std::string power = std::to_string(std::labs(exponent));
+  return std::string(sgn(value.digits) < 0 ? "-" : "") + shown[0] + "." + shown.substr(1) + "e" +
+         (exponent < 0 ? "-" : "+") + (power.size() < 2 ? "0" : "") + power;
+}
+
+std::string fitted(const std::string& number) {
+  Decimal value;
+  if (number.size() <= widest_number || parse_decimal(number, value)) return number;
+  return scientific_text(value);
 }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "circles.h"
@@ -84,6 +85,12 @@ bool beyond_margin(const mpz_class& d2, const mpz_class& r, const mpz_class& a) 
   return ls > 0 ? l2 > k2 : l2 < k2;
 }
 
+static mpq_class exact(const Decimal& value) {
+  mpq_class q(value.digits, pow10(value.scale));
+  q.canonicalize();
+  return q;
+}
+
 Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const ExactCircle& smallest) {
   Progress progress{"checking a circle"};
   // One integer grid for the points, the written numbers and the margin's 0.0005.
@@ -108,25 +115,34 @@ Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const 
     if ((sgn(r) < 0 || d2 > r2) && beyond_margin(d2, r, a)) verdict.outside.push_back(i);
     if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(points.size()));
   }
-  const double written_r = mpq_class(circle.r.digits, pow10(circle.r.scale)).get_d();
-  const double farthest = std::sqrt(mpq_class(max_d2, pow10(2 * grid)).get_d());
-  verdict.max_excess = std::max(0.0, farthest - written_r);
-  verdict.ratio = sgn(smallest.r2) > 0 ? written_r / std::sqrt(smallest.r2.get_d()) : -1;
+  verdict.farthest2 = mpq_class(max_d2, pow10(2 * grid));
+  verdict.farthest2.canonicalize();
+  verdict.radius = exact(circle.r);
+  verdict.smallest2 = smallest.r2;
+  // Twenty decimals: the nearest double of the exact value, for callers that compute with it.
+  verdict.max_excess = std::strtod(excess_text(verdict, 20).c_str(), nullptr);
+  const std::string ratio = ratio_text(verdict, 20);
+  verdict.ratio = ratio.empty() ? -1 : std::strtod(ratio.c_str(), nullptr);
   progress_done(progress);
   return verdict;
 }
 
-static mpq_class exact(const Decimal& value) {
-  mpq_class q(value.digits, pow10(value.scale));
-  q.canonicalize();
-  return q;
+std::string excess_text(const Verdict& verdict, int decimals) {
+  if (sgn(verdict.radius) >= 0 && verdict.farthest2 <= verdict.radius * verdict.radius) {
+    return root_minus_text(0, 0, decimals);  // within the radius: no excess
+  }
+  return root_minus_text(verdict.farthest2, verdict.radius, decimals);
 }
 
-double excess_of(const PointSet& points, const WrittenCircle& circle, size_t i) {
+std::string ratio_text(const Verdict& verdict, int decimals) {
+  if (sgn(verdict.smallest2) <= 0 || sgn(verdict.radius) < 0) return "";
+  return root_minus_text(verdict.radius * verdict.radius / verdict.smallest2, 0, decimals);
+}
+
+std::string excess_of(const PointSet& points, const WrittenCircle& circle, size_t i, int decimals) {
   mpq_class x(points.x[i], pow10(points.scale)), y(points.y[i], pow10(points.scale));
   x.canonicalize();
   y.canonicalize();
   const mpq_class dx = x - exact(circle.x), dy = y - exact(circle.y);
-  const mpq_class d2 = dx * dx + dy * dy;
-  return std::sqrt(d2.get_d()) - exact(circle.r).get_d();
+  return root_minus_text(dx * dx + dy * dy, exact(circle.r), decimals);
 }

@@ -20,7 +20,10 @@ std::string time_text(double seconds) {
   return seconds < 1 ? format("%.0f ms", seconds * 1000) : format("%.2f s", seconds);
 }
 
-std::string ratio_text(double ratio) { return ratio < 0 ? "-" : format("%.3f", ratio); }
+std::string shown_ratio(const Verdict& verdict) {
+  const std::string ratio = ratio_text(verdict, 3);
+  return ratio.empty() ? "-" : fitted(ratio);
+}
 
 std::string pad(const std::string& text, size_t width, bool right) {
   if (text.size() >= width) return text;
@@ -30,8 +33,6 @@ std::string pad(const std::string& text, size_t width, bool right) {
 
 // JSON numbers: the nearest double to the exact text (glibc's strtod rounds correctly).
 double number_of(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-double value_of(const Decimal& value) { return number_of(decimal_text(value.digits, value.scale)); }
-double six_decimals(double value) { return number_of(format("%.6f", value)); }
 
 // At most this many points left outside are listed by circles check.
 const size_t listed_outside = 10;
@@ -48,17 +49,40 @@ std::string heading(const Report& report) {
 }
 
 std::string smallest_line(const Report& report) {
-  return "smallest circle: centre (" + fixed3(report.smallest.x) + ", " + fixed3(report.smallest.y) + "), radius " +
-         sqrt_fixed3(report.smallest.r2) + "\n";
+  return "smallest circle: centre (" + fitted(fixed3(report.smallest.x)) + ", " + fitted(fixed3(report.smallest.y)) +
+         "), radius " + fitted(sqrt_fixed3(report.smallest.r2)) + "\n";
+}
+
+// A number and, beside it as NAME_text, the exact decimal text that the number rounds.
+void put_number(Json& json, const std::string& name, const std::string& text) {
+  json[name] = number_of(text);
+  json[name + "_text"] = text;
 }
 
 Json smallest_json(const Report& report) {
-  return {{"x", number_of(fixed3(report.smallest.x))},
-          {"y", number_of(fixed3(report.smallest.y))},
-          {"r", number_of(sqrt_fixed3(report.smallest.r2))}};
+  Json json = Json::object();
+  put_number(json, "x", fixed3(report.smallest.x));
+  put_number(json, "y", fixed3(report.smallest.y));
+  put_number(json, "r", sqrt_fixed3(report.smallest.r2));
+  return json;
 }
 
-Json ratio_json(double ratio) { return ratio < 0 ? Json(nullptr) : Json(six_decimals(ratio)); }
+void put_circle(Json& json, const WrittenCircle& circle) {
+  put_number(json, "x", decimal_text(circle.x.digits, circle.x.scale));
+  put_number(json, "y", decimal_text(circle.y.digits, circle.y.scale));
+  put_number(json, "r", decimal_text(circle.r.digits, circle.r.scale));
+}
+
+void put_figures(Json& json, const Verdict& verdict) {
+  put_number(json, "max_excess", excess_text(verdict, 6));
+  const std::string ratio = ratio_text(verdict, 6);
+  if (ratio.empty()) {
+    json["ratio"] = nullptr;
+    json["ratio_text"] = nullptr;
+  } else {
+    put_number(json, "ratio", ratio);
+  }
+}
 
 }  // namespace
 
@@ -72,9 +96,9 @@ std::string table_text(const Report& report) {
       rows.push_back({run.method->name, run.message});
       continue;
     }
-    rows.push_back({run.method->name, run.circle.text[0], run.circle.text[1], run.circle.text[2],
-                    std::to_string(run.verdict.outside.size()), format("%.4f", run.verdict.max_excess),
-                    ratio_text(run.verdict.ratio), time_text(run.seconds)});
+    rows.push_back({run.method->name, fitted(run.circle.text[0]), fitted(run.circle.text[1]), fitted(run.circle.text[2]),
+                    std::to_string(run.verdict.outside.size()), fitted(excess_text(run.verdict, 4)),
+                    shown_ratio(run.verdict), time_text(run.seconds)});
   }
   std::vector<size_t> widths(8, 0);
   for (const auto& row : rows) {
@@ -104,12 +128,9 @@ std::string json_text(const Report& report) {
     if (run.status == MethodRun::ok) {
       entry["status"] = "ok";
       entry["circle"] = run.circle_text;
-      entry["x"] = value_of(run.circle.x);
-      entry["y"] = value_of(run.circle.y);
-      entry["r"] = value_of(run.circle.r);
+      put_circle(entry, run.circle);
       entry["outside"] = run.verdict.outside.size();
-      entry["max_excess"] = six_decimals(run.verdict.max_excess);
-      entry["ratio"] = ratio_json(run.verdict.ratio);
+      put_figures(entry, run.verdict);
       entry["seconds"] = number_of(format("%.3f", run.seconds));
     } else {
       entry["status"] = run.status == MethodRun::skipped ? "skipped" : "failed";
@@ -140,14 +161,14 @@ std::string check_text(const Report& report) {
           "), radius " + run.circle.text[2] + "\n";
   text += smallest_line(report) + "\n";
   text += "outside: " + count_of(run.verdict.outside.size(), "point", "points") + "\n";
-  text += "max excess: " + format("%.4f", run.verdict.max_excess) + "\n";
-  text += "ratio: " + ratio_text(run.verdict.ratio) + "\n";
+  text += "max excess: " + fitted(excess_text(run.verdict, 4)) + "\n";
+  text += "ratio: " + shown_ratio(run.verdict) + "\n";
   if (!run.verdict.outside.empty()) {
     text += run.verdict.outside.size() > listed_outside ? "the first points outside:\n" : "points outside:\n";
     for (size_t k = 0; k < run.verdict.outside.size() && k < listed_outside; ++k) {
       const size_t i = run.verdict.outside[k];
       text += "  line " + std::to_string(points.lines[i]) + ": " + decimal_text(points.x[i], points.scale) + " " +
-              decimal_text(points.y[i], points.scale) + ", " + format("%.4f", excess_of(points, run.circle, i)) +
+              decimal_text(points.y[i], points.scale) + ", " + fitted(excess_of(points, run.circle, i, 4)) +
               " beyond the radius\n";
     }
   }
@@ -162,26 +183,24 @@ std::string check_json(const Report& report) {
   Json outside = Json::array();
   for (size_t k = 0; k < run.verdict.outside.size() && k < listed_outside; ++k) {
     const size_t i = run.verdict.outside[k];
-    outside.push_back({{"point", i + 1},
-                       {"line", points.lines[i]},
-                       {"x", decimal_text(points.x[i], points.scale)},
-                       {"y", decimal_text(points.y[i], points.scale)},
-                       {"excess", six_decimals(excess_of(points, run.circle, i))}});
+    Json point{{"point", i + 1},
+               {"line", points.lines[i]},
+               {"x", decimal_text(points.x[i], points.scale)},
+               {"y", decimal_text(points.y[i], points.scale)}};
+    put_number(point, "excess", excess_of(points, run.circle, i, 6));
+    outside.push_back(std::move(point));
   }
+  Json circle{{"text", run.circle.text[0] + " " + run.circle.text[1] + " " + run.circle.text[2]}};
+  put_circle(circle, run.circle);
   Json json{{"points_file", report.file},
             {"circle_file", run.method->name},
             {"points", points.size()},
             {"hull_vertices", report.hull.size()},
-            {"circle",
-             {{"text", run.circle.text[0] + " " + run.circle.text[1] + " " + run.circle.text[2]},
-              {"x", value_of(run.circle.x)},
-              {"y", value_of(run.circle.y)},
-              {"r", value_of(run.circle.r)}}},
+            {"circle", std::move(circle)},
             {"smallest", smallest_json(report)},
-            {"outside", run.verdict.outside.size()},
-            {"max_excess", six_decimals(run.verdict.max_excess)},
-            {"ratio", ratio_json(run.verdict.ratio)},
-            {"outside_points", std::move(outside)}};
+            {"outside", run.verdict.outside.size()}};
+  put_figures(json, run.verdict);
+  json["outside_points"] = std::move(outside);
   if (!report.svg_path.empty()) json["svg"] = report.svg_path;
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

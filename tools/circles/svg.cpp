@@ -158,8 +158,8 @@ void add_legend(std::string& svg, const Report& report, size_t step, size_t draw
           run_label(run));
   }
   entry("black", " stroke-width=\"1\" stroke-dasharray=\"6 4\"",
-        "smallest circle: centre (" + fixed3(report.smallest.x) + ", " + fixed3(report.smallest.y) + "), radius " +
-            sqrt_fixed3(report.smallest.r2));
+        "smallest circle: centre (" + fitted(fixed3(report.smallest.x)) + ", " + fitted(fixed3(report.smallest.y)) +
+            "), radius " + fitted(sqrt_fixed3(report.smallest.r2)));
   if (step > 1) {
     svg += "<text x=\"" + number(margin) + "\" y=\"" + number(y + 4.5) + "\" fill=\"#555555\">" +
            escaped("showing " + std::to_string(drawn) + " of " + std::to_string(report.points->size()) +
