@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <random>
@@ -76,7 +77,7 @@ TEST(CirclesPointFile, ReadsAnyLineEndsExactly) {
     PointSet p = points_of(text);
     ASSERT_EQ(p.size(), 3u) << text;
     EXPECT_EQ(p.scale, 4);
-    EXPECT_EQ(decimal_text(p.y[1], p.scale), "4.5");
+    EXPECT_EQ(decimal_text(p.exact_y(1), p.scale), "4.5");
     EXPECT_FALSE(p.integers);
     EXPECT_EQ(point_file_text(p), "3\r\n1 2\r\n-3 4.5\r\n5 6\r\n");
   }
@@ -296,6 +297,69 @@ TEST(CirclesGeometry, SmallestCircleMatchesBruteForce) {
   }
 }
 
+// The same points held as GMP integers, as a file with a coordinate beyond 2^53 holds them all.
+PointSet as_big(const PointSet& p) {
+  PointSet big = p;
+  big.native = false;
+  big.x.clear();
+  big.y.clear();
+  for (size_t i = 0; i < p.size(); ++i) big.big_x.push_back(p.exact_x(i)), big.big_y.push_back(p.exact_y(i));
+  return big;
+}
+
+TEST(CirclesGeometry, NativeAndBigCoordinatesAgree) {
+  std::mt19937_64 random(17);
+  for (int round = 0; round < 200; ++round) {
+    const int n = 1 + static_cast<int>(random() % 300);
+    const long spread = round % 2 == 0 ? 12 : 1000000000;  // small: many equal, collinear and cocircular points
+    std::string text = std::to_string(n) + "\n";
+    for (int i = 0; i < 2 * n; ++i) {
+      text += std::to_string(static_cast<long>(random() % static_cast<unsigned long>(2 * spread + 1)) - spread);
+      text += round % 3 == 0 ? ".25" : "";
+      text += i % 2 == 0 ? " " : "\n";
+    }
+    const PointSet p = points_of(text);
+    ASSERT_TRUE(p.native);
+    const PointSet big = as_big(p);
+    const std::vector<size_t> hull = convex_hull(p);
+    ASSERT_EQ(hull, convex_hull(big)) << text;
+    const ExactCircle smallest = smallest_circle(p, hull);
+    // the smallest circle itself, shrunk and moved: every point on, inside or beyond the margin
+    for (const char* circle : {"0 0 0", "0.5 -0.5 3", "1 1 5", "0 0 700000000", "12345.678 -999 999999999.999"}) {
+      const Verdict native = judge_circle(p, hull, circle_of(circle), smallest);
+      const Verdict exact = judge_circle(big, hull, circle_of(circle), smallest);
+      EXPECT_EQ(native.outside, exact.outside) << circle << "\n" << text;
+      EXPECT_EQ(native.farthest2, exact.farthest2) << circle;
+    }
+  }
+  EXPECT_FALSE(points_of("2\n9007199254740993 0\n1 2\n").native);  // 2^53 + 1
+  EXPECT_FALSE(points_of("2\n0.5 1e300\n1 2\n").native);
+  EXPECT_EQ(decimal_text(points_of("2\n0.5 1e300\n1 2\n").exact_y(0), 4), "1" + std::string(300, '0'));
+}
+
+// Read in blocks of 1 MiB, tokens and CR LF pairs split across them, as read at once.
+TEST(CirclesPointFile, ReadsInBlocksAsAtOnce) {
+  std::string text = "300000\r\n";
+  std::mt19937_64 random(3);
+  const char* const ends[] = {"\r\n", "\n", "\r", " ", "\r\n\r\n"};
+  for (int i = 0; i < 300000; ++i) {
+    text += std::to_string(static_cast<long>(random() % 2000001) - 1000000) + "." + std::to_string(random() % 1000);
+    text += " " + std::to_string(static_cast<long>(random() % 2000001) - 1000000) + ends[random() % 5];
+  }
+  char name[] = "/tmp/circles-blocks-XXXXXX";
+  const int descriptor = mkstemp(name);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(descriptor);
+  const PointSet read = read_point_file(name);
+  unlink(name);
+  const PointSet whole = points_of(text);
+  EXPECT_EQ(read.lines, whole.lines);
+  EXPECT_EQ(read.x, whole.x);
+  EXPECT_EQ(read.y, whole.y);
+  EXPECT_EQ(point_file_text(read), point_file_text(whole));
+}
+
 // ---- generator ----
 
 PointSet generated(const std::string& shape, long long count, long long range, int decimals = 0, uint64_t seed = 1) {
@@ -356,7 +420,7 @@ TEST(CirclesGenerator, WritesTheDecimalsAsked) {
 }
 
 double length(const PointSet& p, size_t i) {
-  return std::hypot(to_double(p.x[i], p.scale), to_double(p.y[i], p.scale));
+  return std::hypot(p.value_x(i), p.value_y(i));
 }
 
 TEST(CirclesGenerator, EachShape) {
@@ -369,10 +433,10 @@ TEST(CirclesGenerator, EachShape) {
     std::set<std::pair<int, int>> cells;  // a 10 x 10 grid over the square
     size_t within_third = 0;
     for (size_t i = 0; i < p.size(); ++i) {
-      double x = to_double(p.x[i], p.scale), y = to_double(p.y[i], p.scale);
+      double x = p.value_x(i), y = p.value_y(i);
       ASSERT_LE(std::fabs(x), range);
       ASSERT_LE(std::fabs(y), range);
-      distinct.emplace(p.x[i].get_str(), p.y[i].get_str());
+      distinct.emplace(p.exact_x(i).get_str(), p.exact_y(i).get_str());
       cells.emplace(std::min(9, static_cast<int>((x + range) / 200)), std::min(9, static_cast<int>((y + range) / 200)));
       if (std::fabs(x) <= range / 3.0) ++within_third;
       if (std::string(shape) == "disk") {

@@ -42,26 +42,37 @@ std::string fitted(const std::string& number);
 
 // ---- point file (pointfile.cpp) ----
 
+// Coordinates are integers: the values times 10^scale. While every one lies within 2^53 they are
+// held as doubles, exact, which CGAL's filtered predicates decide as they are; else all as GMP integers.
 struct PointSet {
-  std::vector<mpz_class> x, y;  // coordinates times 10^scale, exact
+  std::vector<double> x, y;           // when native
+  std::vector<mpz_class> big_x, big_y;  // when not
+  bool native = true;
   int scale = 4;                // at least 4 decimals, so the rounding margin is on the grid
   bool integers = true;         // every coordinate a whole number
   bool fit_int32 = true;        // ... and within signed 32 bits
   bool within_wrap_reach = true;  // every coordinate within the 80-bit range wrapcircle reads
   std::vector<long> lines;        // the line each point starts on
-  size_t size() const { return x.size(); }
+  size_t size() const { return lines.size(); }
+  mpz_class exact_x(size_t i) const { return native ? mpz_class(x[i]) : big_x[i]; }
+  mpz_class exact_y(size_t i) const { return native ? mpz_class(y[i]) : big_y[i]; }
+  // The value in input units, rounded to a double.
+  double value_x(size_t i) const;
+  double value_y(size_t i) const;
 };
 
 // Common format: the count, then x y per point; integers or reals; any line ends.
 // Throws std::runtime_error("NAME: line N: what is wrong").
 PointSet parse_points(std::string_view text, const std::string& name);
-// "-" is standard input.
+// "-" is standard input; read in blocks, never whole.
 PointSet read_point_file(const std::string& path);
 const char* const standard_input_name = "standard input";
 // The whole file, or std::runtime_error("PATH: cannot open: ...").
 std::string read_whole_file(const std::string& path);
 // The points as a point file every program reads: CR LF line ends, exact decimals.
 std::string point_file_text(const PointSet& points);
+// The same written to a file; false when it cannot be.
+bool write_point_file(const PointSet& points, const std::string& path);
 double to_double(const mpz_class& scaled, int scale);
 
 // ---- exact geometry (hull.cpp, smallest.cpp) ----
@@ -94,6 +105,9 @@ struct Verdict {
   double max_excess = 0;        // largest distance beyond r, 0 when none
   double ratio = 0;             // r over the smallest radius; < 0 when that is 0
 };
+Verdict judge_circle(const PointSet& points, const std::vector<size_t>& hull, const WrittenCircle& circle,
+                     const ExactCircle& smallest);
+// The same, finding the hull first.
 Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const ExactCircle& smallest);
 // The largest distance beyond the radius, 0 when none, exactly rounded to `decimals` places.
 std::string excess_text(const Verdict& verdict, int decimals);
@@ -127,7 +141,8 @@ const Method* find_method(const std::string& name);
 // bin); else beside this tool once installed, or BUILD/NAME/NAME when this tool is
 // BUILD/tools/circles/circles. The first that exists, else the one to name in the message.
 std::string program_path(const Method& method, const std::string& bin_dir);
-MethodRun run_method(const Method& method, const PointSet& points, const std::string& point_text,
+// point_path: the points as point_file_text writes them, copied in as the program's point file.
+MethodRun run_method(const Method& method, const PointSet& points, const std::string& point_path,
                      const std::string& program, double timeout_seconds);
 
 // ---- output (report.cpp, svg.cpp) ----

@@ -1,3 +1,5 @@
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
 #include <algorithm>
 #include <numeric>
 
@@ -5,52 +7,108 @@
 
 namespace {
 
-struct Turn {
-  const PointSet& p;
-  mpz_class ux, uy, vx, vy, left, right;
-  // > 0: o, a, b turn counter-clockwise; exact
-  int operator()(size_t o, size_t a, size_t b) {
-    mpz_sub(ux.get_mpz_t(), p.x[a].get_mpz_t(), p.x[o].get_mpz_t());
-    mpz_sub(uy.get_mpz_t(), p.y[a].get_mpz_t(), p.y[o].get_mpz_t());
-    mpz_sub(vx.get_mpz_t(), p.x[b].get_mpz_t(), p.x[o].get_mpz_t());
-    mpz_sub(vy.get_mpz_t(), p.y[b].get_mpz_t(), p.y[o].get_mpz_t());
-    mpz_mul(left.get_mpz_t(), ux.get_mpz_t(), vy.get_mpz_t());
-    mpz_mul(right.get_mpz_t(), uy.get_mpz_t(), vx.get_mpz_t());
-    return mpz_cmp(left.get_mpz_t(), right.get_mpz_t());
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;  // exact predicates, filtered in doubles
+using Point = Kernel::Point_2;
+
+// Monotone chain over `order`, sorted by (x, y, index): lower chain left to right, then upper
+// chain back. `same` drops all but the first of equal points; `left(o, a, b)` is an exact
+// counter-clockwise turn.
+template <typename Same, typename Left>
+std::vector<size_t> monotone_chain(std::vector<size_t> order, Same same, Left left) {
+  order.erase(std::unique(order.begin(), order.end(), same), order.end());
+  if (order.size() < 3) return order;
+  std::vector<size_t> hull(2 * order.size());
+  size_t k = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    while (k >= 2 && !left(hull[k - 2], hull[k - 1], order[i])) --k;
+    hull[k++] = order[i];
   }
-};
+  for (size_t i = order.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && !left(hull[k - 2], hull[k - 1], order[i])) --k;
+    hull[k++] = order[i];
+  }
+  hull.resize(k - 1);  // the last entry repeats the first
+  return hull;
+}
+
+// The points farthest in eight directions, counter-clockwise, repeats removed. The sums may
+// round: any points would do, for what lies strictly left of every edge of a closed polygon
+// on the points lies strictly inside their hull.
+std::vector<Point> extreme_polygon(const PointSet& points) {
+  const double direction[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  size_t best[8] = {};
+  double reach[8];
+  for (int d = 0; d < 8; ++d) reach[d] = direction[d][0] * points.x[0] + direction[d][1] * points.y[0];
+  for (size_t i = 1; i < points.size(); ++i) {
+    for (int d = 0; d < 8; ++d) {
+      const double r = direction[d][0] * points.x[i] + direction[d][1] * points.y[i];
+      if (r > reach[d]) reach[d] = r, best[d] = i;
+    }
+  }
+  std::vector<Point> polygon;
+  for (size_t i : best) {
+    const Point p(points.x[i], points.y[i]);
+    if (polygon.empty() || polygon.back() != p) polygon.push_back(p);
+  }
+  while (polygon.size() > 1 && polygon.back() == polygon.front()) polygon.pop_back();
+  return polygon;
+}
+
+// Native coordinates: the points strictly inside the polygon of extreme points cannot be
+// vertices and are dropped; CGAL's predicates decide the rest exactly.
+std::vector<size_t> native_hull(const PointSet& points) {
+  const std::vector<Point> polygon = extreme_polygon(points);
+  std::vector<size_t> order;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Point p(points.x[i], points.y[i]);
+    bool inside = polygon.size() >= 3;
+    for (size_t k = 0; k < polygon.size() && inside; ++k) {
+      inside = CGAL::orientation(polygon[k], polygon[(k + 1) % polygon.size()], p) == CGAL::LEFT_TURN;
+    }
+    if (!inside) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (points.x[a] != points.x[b]) return points.x[a] < points.x[b];
+    if (points.y[a] != points.y[b]) return points.y[a] < points.y[b];
+    return a < b;  // the first of equal points stays: the same hull on every run
+  });
+  return monotone_chain(
+      std::move(order), [&](size_t a, size_t b) { return points.x[a] == points.x[b] && points.y[a] == points.y[b]; },
+      [&](size_t o, size_t a, size_t b) {
+        return CGAL::orientation(Point(points.x[o], points.y[o]), Point(points.x[a], points.y[a]),
+                                 Point(points.x[b], points.y[b])) == CGAL::LEFT_TURN;
+      });
+}
+
+// Big coordinates: every point, in GMP.
+std::vector<size_t> big_hull(const PointSet& points) {
+  const std::vector<mpz_class>&x = points.big_x, &y = points.big_y;
+  std::vector<size_t> order(points.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    int c = cmp(x[a], x[b]);
+    if (c == 0) c = cmp(y[a], y[b]);
+    return c != 0 ? c < 0 : a < b;
+  });
+  mpz_class ux, uy, vx, vy, left, right;
+  return monotone_chain(
+      std::move(order), [&](size_t a, size_t b) { return x[a] == x[b] && y[a] == y[b]; },
+      [&](size_t o, size_t a, size_t b) {
+        mpz_sub(ux.get_mpz_t(), x[a].get_mpz_t(), x[o].get_mpz_t());
+        mpz_sub(uy.get_mpz_t(), y[a].get_mpz_t(), y[o].get_mpz_t());
+        mpz_sub(vx.get_mpz_t(), x[b].get_mpz_t(), x[o].get_mpz_t());
+        mpz_sub(vy.get_mpz_t(), y[b].get_mpz_t(), y[o].get_mpz_t());
+        mpz_mul(left.get_mpz_t(), ux.get_mpz_t(), vy.get_mpz_t());
+        mpz_mul(right.get_mpz_t(), uy.get_mpz_t(), vx.get_mpz_t());
+        return mpz_cmp(left.get_mpz_t(), right.get_mpz_t()) > 0;
+      });
+}
 
 }  // namespace
 
 std::vector<size_t> convex_hull(const PointSet& points) {
   Progress progress{"convex hull"};
-  std::vector<size_t> order(points.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  auto compare = [&](size_t a, size_t b) {
-    int c = cmp(points.x[a], points.x[b]);
-    if (c == 0) c = cmp(points.y[a], points.y[b]);
-    return c != 0 ? c < 0 : a < b;  // the first of equal points stays: the same hull on every run
-  };
-  std::sort(order.begin(), order.end(), compare);
-  order.erase(std::unique(order.begin(), order.end(),
-                          [&](size_t a, size_t b) { return points.x[a] == points.x[b] && points.y[a] == points.y[b]; }),
-              order.end());
-  progress_tick(progress, 0.5);
-  if (order.size() < 3) return order;
-
-  // Monotone chain: lower chain left to right, then upper chain back.
-  Turn turn{points, 0, 0, 0, 0, 0, 0};
-  std::vector<size_t> hull(2 * order.size());
-  size_t k = 0;
-  for (size_t i = 0; i < order.size(); ++i) {
-    while (k >= 2 && turn(hull[k - 2], hull[k - 1], order[i]) <= 0) --k;
-    hull[k++] = order[i];
-  }
-  for (size_t i = order.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && turn(hull[k - 2], hull[k - 1], order[i]) <= 0) --k;
-    hull[k++] = order[i];
-  }
-  hull.resize(k - 1);  // the last entry repeats the first
+  std::vector<size_t> hull = points.native ? native_hull(points) : big_hull(points);
   progress_done(progress);
   return hull;
 }

@@ -1,3 +1,5 @@
+#include <CGAL/Interval_nt.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -91,29 +93,100 @@ static mpq_class exact(const Decimal& value) {
   return q;
 }
 
-Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const ExactCircle& smallest) {
-  Progress progress{"checking a circle"};
-  // One integer grid for the points, the written numbers and the margin's 0.0005.
-  const int grid = std::max({points.scale, circle.x.scale, circle.y.scale, circle.r.scale});
-  const mpz_class& point_factor = pow10(grid - points.scale);
-  const mpz_class cx = circle.x.digits * pow10(grid - circle.x.scale);
-  const mpz_class cy = circle.y.digits * pow10(grid - circle.y.scale);
-  const mpz_class r = circle.r.digits * pow10(grid - circle.r.scale);
-  const mpz_class a = 5 * pow10(grid - 4);
-  const mpz_class r2 = r * r;
-  mpz_class px, py, dx, dy, d2, max_d2 = -1;
-  Verdict verdict;
-  for (size_t i = 0; i < points.size(); ++i) {
-    mpz_mul(px.get_mpz_t(), points.x[i].get_mpz_t(), point_factor.get_mpz_t());
-    mpz_mul(py.get_mpz_t(), points.y[i].get_mpz_t(), point_factor.get_mpz_t());
+namespace {
+
+using Interval = CGAL::Interval_nt<false>;  // its operations need the rounding that its Protector sets
+
+// An interval round the rational, which the nearest doubles either side enclose.
+Interval enclosing(const mpq_class& value) {
+  const double d = value.get_d();  // truncated: within one step of the value
+  return Interval(std::nextafter(d, -INFINITY), std::nextafter(d, INFINITY));
+}
+
+// The written circle on one integer grid with the points, the written numbers and the margin's 0.0005.
+struct Grid {
+  int grid;
+  mpz_class point_factor, cx, cy, r, a, r2;
+  mpz_class px, py, dx, dy, d2;
+  Grid(const PointSet& points, const WrittenCircle& circle)
+      : grid(std::max({points.scale, circle.x.scale, circle.y.scale, circle.r.scale})),
+        point_factor(pow10(grid - points.scale)),
+        cx(circle.x.digits * pow10(grid - circle.x.scale)),
+        cy(circle.y.digits * pow10(grid - circle.y.scale)),
+        r(circle.r.digits * pow10(grid - circle.r.scale)),
+        a(5 * pow10(grid - 4)),
+        r2(r * r) {}
+  // The squared distance of point i from the centre, into d2.
+  const mpz_class& distance2(const PointSet& points, size_t i) {
+    mpz_mul(px.get_mpz_t(), points.exact_x(i).get_mpz_t(), point_factor.get_mpz_t());
+    mpz_mul(py.get_mpz_t(), points.exact_y(i).get_mpz_t(), point_factor.get_mpz_t());
     mpz_sub(dx.get_mpz_t(), px.get_mpz_t(), cx.get_mpz_t());
     mpz_sub(dy.get_mpz_t(), py.get_mpz_t(), cy.get_mpz_t());
     mpz_mul(d2.get_mpz_t(), dx.get_mpz_t(), dx.get_mpz_t());
     mpz_addmul(d2.get_mpz_t(), dy.get_mpz_t(), dy.get_mpz_t());
-    if (d2 > max_d2) max_d2 = d2;
+    return d2;
+  }
+  bool outside(const PointSet& points, size_t i) {
+    distance2(points, i);
     // inside r is inside r + m, unless r is negative
-    if ((sgn(r) < 0 || d2 > r2) && beyond_margin(d2, r, a)) verdict.outside.push_back(i);
-    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(points.size()));
+    return (sgn(r) < 0 || d2 > r2) && beyond_margin(d2, r, a);
+  }
+};
+
+// The points that may lie outside, in order, each with whether it surely does: decided in
+// intervals on the native coordinates. False when the intervals cannot hold the circle.
+bool filter_outside(const PointSet& points, const WrittenCircle& circle, std::vector<std::pair<size_t, bool>>& maybe) {
+  const mpq_class unit(pow10(points.scale));
+  const Interval cx = enclosing(exact(circle.x) * unit), cy = enclosing(exact(circle.y) * unit);
+  const Interval r = enclosing(exact(circle.r) * unit);
+  if (!std::isfinite(cx.sup() - cx.inf()) || !std::isfinite(cy.sup() - cy.inf()) || !std::isfinite(r.sup()) ||
+      points.scale > 20) {
+    return false;
+  }
+  const double half_thousandth = 5 * std::pow(10.0, points.scale - 4);  // 0.0005 in point units, exact
+  Interval::Protector protector;
+  const Interval reach = r + Interval(half_thousandth) * (1 + CGAL::sqrt(Interval(2)));
+  if (!(reach.inf() > 0) || !std::isfinite(reach.sup())) return false;
+  const Interval reach2 = CGAL::square(reach);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Interval dx = Interval(points.x[i]) - cx, dy = Interval(points.y[i]) - cy;
+    const Interval d2 = CGAL::square(dx) + CGAL::square(dy);
+    if (d2.sup() < reach2.inf()) continue;
+    maybe.emplace_back(i, d2.inf() > reach2.sup());
+  }
+  return true;
+}
+
+}  // namespace
+
+Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const ExactCircle& smallest) {
+  return judge_circle(points, convex_hull(points), circle, smallest);
+}
+
+Verdict judge_circle(const PointSet& points, const std::vector<size_t>& hull, const WrittenCircle& circle,
+                     const ExactCircle& smallest) {
+  Progress progress{"checking a circle"};
+  Grid exact_grid(points, circle);
+  const int grid = exact_grid.grid;
+  Verdict verdict;
+  // The farthest point is a hull vertex, and a disk that holds the vertices holds every point.
+  mpz_class max_d2 = -1;
+  bool vertex_outside = false;
+  for (size_t i : hull) {
+    vertex_outside = exact_grid.outside(points, i) || vertex_outside;
+    if (exact_grid.d2 > max_d2) max_d2 = exact_grid.d2;
+  }
+  std::vector<std::pair<size_t, bool>> maybe;
+  if (!vertex_outside) {
+  } else if (points.native && filter_outside(points, circle, maybe)) {
+    for (const auto& [i, surely] : maybe) {
+      if (surely || exact_grid.outside(points, i)) verdict.outside.push_back(i);
+    }
+  } else {
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (exact_grid.outside(points, i)) verdict.outside.push_back(i);
+      if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(points.size()));
+    }
   }
   verdict.farthest2 = mpq_class(max_d2, pow10(2 * grid));
   verdict.farthest2.canonicalize();
@@ -140,7 +213,7 @@ std::string ratio_text(const Verdict& verdict, int decimals) {
 }
 
 std::string excess_of(const PointSet& points, const WrittenCircle& circle, size_t i, int decimals) {
-  mpq_class x(points.x[i], pow10(points.scale)), y(points.y[i], pow10(points.scale));
+  mpq_class x(points.exact_x(i), pow10(points.scale)), y(points.exact_y(i), pow10(points.scale));
   x.canonicalize();
   y.canonicalize();
   const mpq_class dx = x - exact(circle.x), dy = y - exact(circle.y);

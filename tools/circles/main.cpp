@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -93,13 +94,30 @@ int table(const TableOptions& options) {
     return 1;
   }
   Report report = report_on(points, options.file);
-  const std::string point_text = point_file_text(points);
+  // Written once, in blocks; each program gets a copy.
+  std::string folder_path = (std::filesystem::temp_directory_path() / "circles-points-XXXXXX").string();
+  if (!mkdtemp(folder_path.data())) {
+    fprintf(stderr, "circles: cannot make a temporary directory: %s\n", strerror(errno));
+    return 1;
+  }
+  struct Removed {
+    std::string path;
+    ~Removed() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } removed{folder_path};
+  const std::string point_path = folder_path + "/points.txt";
+  if (!write_point_file(points, point_path)) {
+    fprintf(stderr, "circles: %s: cannot write the points for the programs: %s\n", point_path.c_str(), strerror(errno));
+    return 1;
+  }
   for (const Method& method : methods) {
     if (!options.only.empty() && std::find(options.only.begin(), options.only.end(), method.name) == options.only.end()) {
       continue;
     }
-    MethodRun run = run_method(method, points, point_text, program_path(method, options.bin_dir), options.timeout);
-    if (run.status == MethodRun::ok) run.verdict = judge_circle(points, run.circle, report.smallest);
+    MethodRun run = run_method(method, points, point_path, program_path(method, options.bin_dir), options.timeout);
+    if (run.status == MethodRun::ok) run.verdict = judge_circle(points, report.hull, run.circle, report.smallest);
     report.runs.push_back(std::move(run));
   }
   const int status = draw(report, options.svg_path) ? 0 : 1;
@@ -126,7 +144,7 @@ int check(const CheckOptions& options) {
   run.status = MethodRun::ok;
   run.circle = circle;
   run.circle_text = circle.text[0] + " " + circle.text[1] + " " + circle.text[2];
-  run.verdict = judge_circle(points, circle, report.smallest);
+  run.verdict = judge_circle(points, report.hull, circle, report.smallest);
   report.runs.push_back(std::move(run));
   if (!draw(report, options.svg_path)) return 2;
   write_stdout(options.json ? check_json(report) : check_text(report));

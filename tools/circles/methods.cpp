@@ -77,7 +77,7 @@ static std::string own_words(const std::string& err, const std::string& out) {
   return line;
 }
 
-MethodRun run_method(const Method& method, const PointSet& points, const std::string& point_text,
+MethodRun run_method(const Method& method, const PointSet& points, const std::string& point_path,
                      const std::string& program, double timeout_seconds) {
   MethodRun run;
   run.method = &method;
@@ -103,7 +103,7 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
 
   Progress progress{std::string("running ") + method.name};
   RunSetup setup;
-  setup.files[method.point_file] = point_text;
+  setup.copies[method.point_file] = point_path;
   RunResult result;
   try {
     result = run_isolated(program, setup, timeout_seconds, [&] { progress_tick(progress, -1); });

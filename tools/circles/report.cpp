@@ -167,8 +167,8 @@ std::string check_text(const Report& report) {
     text += run.verdict.outside.size() > listed_outside ? "the first points outside:\n" : "points outside:\n";
     for (size_t k = 0; k < run.verdict.outside.size() && k < listed_outside; ++k) {
       const size_t i = run.verdict.outside[k];
-      text += "  line " + std::to_string(points.lines[i]) + ": " + decimal_text(points.x[i], points.scale) + " " +
-              decimal_text(points.y[i], points.scale) + ", " + fitted(excess_of(points, run.circle, i, 4)) +
+      text += "  line " + std::to_string(points.lines[i]) + ": " + decimal_text(points.exact_x(i), points.scale) + " " +
+              decimal_text(points.exact_y(i), points.scale) + ", " + fitted(excess_of(points, run.circle, i, 4)) +
               " beyond the radius\n";
     }
   }
@@ -185,8 +185,8 @@ std::string check_json(const Report& report) {
     const size_t i = run.verdict.outside[k];
     Json point{{"point", i + 1},
                {"line", points.lines[i]},
-               {"x", decimal_text(points.x[i], points.scale)},
-               {"y", decimal_text(points.y[i], points.scale)}};
+               {"x", decimal_text(points.exact_x(i), points.scale)},
+               {"y", decimal_text(points.exact_y(i), points.scale)}};
     put_number(point, "excess", excess_of(points, run.circle, i, 6));
     outside.push_back(std::move(point));
   }

@@ -1,4 +1,4 @@
-// The only unit that includes CGAL: it is slow to compile.
+// CGAL is slow to compile: only this unit, the hull and the judge include it.
 #include <CGAL/Cartesian.h>
 #include <CGAL/Gmpq.h>
 #include <CGAL/Min_circle_2.h>
@@ -17,8 +17,8 @@ ExactCircle smallest_circle(const PointSet& points, const std::vector<size_t>& h
   std::vector<Kernel::Point_2> vertices;
   vertices.reserve(hull.size());
   for (size_t i : hull) {
-    vertices.emplace_back(CGAL::Gmpq(CGAL::Gmpz(points.x[i].get_mpz_t())),
-                          CGAL::Gmpq(CGAL::Gmpz(points.y[i].get_mpz_t())));
+    vertices.emplace_back(CGAL::Gmpq(CGAL::Gmpz(points.exact_x(i).get_mpz_t())),
+                          CGAL::Gmpq(CGAL::Gmpz(points.exact_y(i).get_mpz_t())));
   }
   CGAL::Random random(20261220);  // a fixed seed: the same work on every run
   MinCircle circle(vertices.begin(), vertices.end(), true, random);

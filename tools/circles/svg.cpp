@@ -54,7 +54,7 @@ double smallest_radius(const Report& report) { return std::sqrt(report.smallest.
 View fit_view(const Report& report) {
   const PointSet& points = *report.points;
   Box box;
-  for (size_t i : report.hull) box.add(to_double(points.x[i], points.scale), to_double(points.y[i], points.scale));
+  for (size_t i : report.hull) box.add(points.value_x(i), points.value_y(i));
   box.add(report.smallest.x.get_d(), report.smallest.y.get_d(), smallest_radius(report));
   for (const MethodRun& run : report.runs) {
     if (run.status == MethodRun::ok) box.add(value(run.circle.x), value(run.circle.y), std::fabs(value(run.circle.r)));
@@ -94,8 +94,8 @@ void add_circles(std::string& svg, std::string& rings, const Report& report, con
            number(std::fabs(value(run.circle.r)) * view.scale) + "\" fill=\"none\" stroke=\"" + colour +
            "\" stroke-width=\"" + number(stroke_widths[m % 4]) + "\" stroke-opacity=\"0.85\"/>\n";
     for (size_t i : run.verdict.outside) {
-      rings += "<circle class=\"outside\" cx=\"" + number(view.x(to_double(points.x[i], points.scale))) + "\" cy=\"" +
-               number(view.y(to_double(points.y[i], points.scale))) + "\" r=\"7\" fill=\"none\" stroke=\"" + colour +
+      rings += "<circle class=\"outside\" cx=\"" + number(view.x(points.value_x(i))) + "\" cy=\"" +
+               number(view.y(points.value_y(i))) + "\" r=\"7\" fill=\"none\" stroke=\"" + colour +
                "\" stroke-width=\"2.5\"/>\n";
     }
   }
@@ -115,8 +115,8 @@ size_t add_points(std::string& svg, const Report& report, const View& view, size
   for (size_t i = 0; i < points.size(); ++i) {
     if (!marked[i] && i % step != 0) continue;
     ++drawn;
-    svg += "<circle cx=\"" + number(view.x(to_double(points.x[i], points.scale))) + "\" cy=\"" +
-           number(view.y(to_double(points.y[i], points.scale))) + "\" r=\"" + dot + "\"/>\n";
+    svg += "<circle cx=\"" + number(view.x(points.value_x(i))) + "\" cy=\"" +
+           number(view.y(points.value_y(i))) + "\" r=\"" + dot + "\"/>\n";
     if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(points.size()));
   }
   svg += "</g>\n";

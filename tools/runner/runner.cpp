@@ -79,6 +79,7 @@ const passwd* user_to_run_as(const RunSetup& setup) {
 
 void fill_work_directory(const RunSetup& setup, const fs::path& work) {
   for (const auto& [name, bytes] : setup.files) spill(work / name, bytes);
+  for (const auto& [name, source] : setup.copies) fs::copy_file(source, work / name);
   for (const auto& name : setup.dirs) fs::create_directory(work / name);
   for (const auto& [name, target] : setup.links) fs::create_symlink(target, work / name);
 }
@@ -164,9 +165,9 @@ void record_ending(RunResult& result, int status) {
   }
 }
 
-void collect_files(RunResult& result, const fs::path& work) {
+void collect_files(RunResult& result, const fs::path& work, const RunSetup& setup) {
   for (const auto& entry : fs::directory_iterator(work)) {
-    if (entry.is_regular_file() && !entry.is_symlink()) {
+    if (entry.is_regular_file() && !entry.is_symlink() && !setup.copies.count(entry.path().filename().string())) {
       result.files[entry.path().filename().string()] = slurp(entry.path());
     }
   }
@@ -209,6 +210,6 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
   record_ending(result, status);
   out_reader.join();
   err_reader.join();
-  collect_files(result, work);
+  collect_files(result, work, setup);
   return result;
 }

@@ -10,6 +10,7 @@
 
 struct RunSetup {
   std::map<std::string, std::string> files;  // name -> exact bytes
+  std::map<std::string, std::string> copies;  // name -> a file copied in, not collected afterwards
   std::vector<std::string> dirs;             // names to create as directories
   std::map<std::string, std::string> links;  // name -> symlink target
   std::vector<std::string> args;             // extra arguments (the circle programs ignore them)
