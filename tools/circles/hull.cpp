@@ -57,21 +57,28 @@ std::vector<Point> extreme_polygon(const PointSet& points) {
 // Native coordinates: the points strictly inside the polygon of extreme points cannot be
 // vertices and are dropped; CGAL's predicates decide the rest exactly.
 std::vector<size_t> native_hull(const PointSet& points) {
-  const std::vector<Point> polygon = extreme_polygon(points);
-  std::vector<size_t> order;
+  std::vector<Point> polygon = extreme_polygon(points);
+  const size_t edges = polygon.size() >= 3 ? polygon.size() : 0;
+  polygon.push_back(polygon.front());  // closed: edge k runs from vertex k to k + 1
+  struct Survivor {
+    double x, y;
+    size_t index;
+  };
+  std::vector<Survivor> kept;  // sorted by value, not through the index: the sort stays in cache
   for (size_t i = 0; i < points.size(); ++i) {
     const Point p(points.x[i], points.y[i]);
-    bool inside = polygon.size() >= 3;
-    for (size_t k = 0; k < polygon.size() && inside; ++k) {
-      inside = CGAL::orientation(polygon[k], polygon[(k + 1) % polygon.size()], p) == CGAL::LEFT_TURN;
-    }
-    if (!inside) order.push_back(i);
+    size_t k = 0;
+    while (k < edges && CGAL::orientation(polygon[k], polygon[k + 1], p) == CGAL::LEFT_TURN) ++k;
+    if (edges == 0 || k < edges) kept.push_back({points.x[i], points.y[i], i});
   }
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    if (points.x[a] != points.x[b]) return points.x[a] < points.x[b];
-    if (points.y[a] != points.y[b]) return points.y[a] < points.y[b];
-    return a < b;  // the first of equal points stays: the same hull on every run
+  std::sort(kept.begin(), kept.end(), [](const Survivor& a, const Survivor& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.index < b.index;  // the first of equal points stays: the same hull on every run
   });
+  std::vector<size_t> order(kept.size());
+  for (size_t k = 0; k < kept.size(); ++k) order[k] = kept[k].index;
+  std::vector<Survivor>().swap(kept);
   return monotone_chain(
       std::move(order), [&](size_t a, size_t b) { return points.x[a] == points.x[b] && points.y[a] == points.y[b]; },
       [&](size_t o, size_t a, size_t b) {
