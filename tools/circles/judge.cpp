@@ -143,9 +143,10 @@ bool filter_outside(const PointSet& points, const WrittenCircle& circle, std::ve
       points.scale > 20) {
     return false;
   }
-  const double half_thousandth = 5 * std::pow(10.0, points.scale - 4);  // 0.0005 in point units, exact
+  // 0.0005 in point units: a double only below 10^-4 units, so enclosed like the rest.
+  const Interval half_thousandth = enclosing(mpq_class(5) * unit / 10000);
   Interval::Protector protector;
-  const Interval reach = r + Interval(half_thousandth) * (1 + CGAL::sqrt(Interval(2)));
+  const Interval reach = r + half_thousandth * (1 + CGAL::sqrt(Interval(2)));
   if (!(reach.inf() > 0) || !std::isfinite(reach.sup())) return false;
   const Interval reach2 = CGAL::square(reach);
   for (size_t i = 0; i < points.size(); ++i) {
