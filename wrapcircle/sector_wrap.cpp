@@ -496,8 +496,7 @@ struct SectorWrap {
 
   void walk(ExtPoint& current, const ExtPoint& target, bool up) {
     std::fill(stood_on.begin(), stood_on.end(), 0);
-    long double prev_cos = -1;
-    bool first_step = true;
+    ChainSteps chain;
     std::size_t own = unknown_sector;  // current's sector, where the step that reached it knows it
     while (!same_point(current, target)) {
       Best best;
@@ -506,14 +505,7 @@ struct SectorWrap {
         literal_step(current, up, best);
       }
       if (!best.found) throw run_time_error(206, "Floating point underflow.");
-      if (first_step || best.cos != prev_cos) {
-        st.hull.push_back(best.index);
-        ++st.hull_count;
-      } else {
-        st.hull[st.hull_count] = best.index;
-      }
-      first_step = false;
-      prev_cos = best.cos;
+      chain.take(st, best.index, best.cos);
       current = st.points[best.index];
       own = best.sector;
     }
