@@ -50,6 +50,53 @@ namespace {
 
 struct Undecidable {};  // the sector search did not settle
 
+// The bounds of the proof above. u = 2^-64 is the relative error of one
+// rounding; every coordinate is below span / 4 in size, so every difference of
+// two is below span / 2.
+
+// Every non-zero coordinate within [2^-4000, 2^4001): each is a multiple of
+// 2^-4063, so every non-zero difference, product of two and error term below is
+// at least 2^-8126 and below 2^8010 in size, far inside the 80-bit range.
+constexpr long double smallest_coordinate = 0x1p-4000L, coordinate_limit = 0x1p4001L;
+
+// orientation's filter: each product takes three roundings (two differences
+// and itself) and the difference of the two one more, so the rounded
+// determinant is within about 4u (|t1| + |t2|) of the exact one.
+constexpr long double orientation_error = 0x1p-61L;
+
+// A height ex (v.y - a.y) - ey (v.x - a.x) over a rounded edge (ex, ey) takes
+// four roundings counting the edge's own, so it is within 4u (|ex| + |ey|)
+// span / 2 = 2^-63 (|ex| + |ey|) span of the exact one (cross_slack); a
+// length sqrt(ex^2 + ey^2) and a product or quotient after it take about 5u.
+// 2^-58 = 64u bounds both with room, as that slack or as a factor 1 +- 2^-58.
+constexpr long double few_roundings = 0x1p-58L;
+constexpr long double round_up = 1 + few_roundings, round_down = 1 - few_roundings;
+
+// phi: 2^-28 anywhere (2 sin^2(2^-29) is about 2^-57 > 2^-60); 2^-48 where
+// |cos w| <= 1 - 2^-20, since sin^2 = (1 - |cos|)(1 + |cos|) >= 2^-20 there
+// and 2 * 2^-10 * sin(2^-49) is about 2^-58 > 2^-60.
+constexpr long double steep_cos = 1 - 0x1p-20L;
+constexpr long double narrow_phi = 0x1p-48L, wide_phi = 0x1p-28L;
+
+// L phi, how far left of c -> w a point within phi of w's direction can lie,
+// taken 2^-40 wider: span * phi is exact (phi is a power of two), so this is
+// a margin only, beyond what the proof needs.
+constexpr long double reach_margin = 1 + 0x1p-40L;
+
+// D = 2^-22 L, 64 times L phi at the widest phi: the step holds while
+// sigma + L phi stays below D, so sigma may reach almost D; a smaller D would
+// make more points deep but let fewer steps hold.
+constexpr long double deep_share = 0x1p-22L;
+
+// D / depth(O), taken past the roundings (u each) of the quotient and the
+// product that follows, so the ratio is never below the exact one.
+constexpr long double ratio_up = 1 + 0x1p-50L;
+
+// The slack of a rounded height over the edge (ex, ey): see few_roundings.
+long double cross_slack(long double ex, long double ey, long double span) {
+  return few_roundings * (std::fabs(ex) + std::fabs(ey)) * span;
+}
+
 // Exact sums and products of 80-bit values as expansions (components of
 // increasing size that do not overlap): with round-to-nearest every sum is
 // its rounded value plus an error that is itself an 80-bit value, and every
@@ -64,7 +111,8 @@ void two_sum(long double a, long double b, long double& sum, long double& error)
 }
 
 void split(long double a, long double& high, long double& low) {
-  const long double scaled = a * 4294967297.0L;  // 2^32 + 1
+  constexpr long double splitter = 4294967297.0L;  // 2^32 + 1: halves of 32 bits each
+  const long double scaled = a * splitter;
   high = scaled - (scaled - a);
   low = a - high;
 }
@@ -129,7 +177,7 @@ struct SectorWrap {
     const long double t1 = (b.x - a.x) * (c.y - a.y);
     const long double t2 = (b.y - a.y) * (c.x - a.x);
     const long double det = t1 - t2;
-    const long double bound = 0x1p-61L * (std::fabs(t1) + std::fabs(t2));
+    const long double bound = orientation_error * (std::fabs(t1) + std::fabs(t2));
     if (det > bound) return 1;
     if (-det > bound) return -1;
     long double bx[2], cy[2], by[2], cx[2];
@@ -148,12 +196,12 @@ struct SectorWrap {
     for (std::int32_t i = 1; i <= st.point_count; ++i) {
       for (const long double v : {st.points[i].x, st.points[i].y}) {
         const long double size = std::fabs(v);
-        inside &= size == 0 || (size >= 0x1p-4000L && size < 0x1p4001L);
+        inside &= size == 0 || (size >= smallest_coordinate && size < coordinate_limit);
         largest = std::max(largest, size);
       }
     }
     if (largest == 0 || !inside) return false;
-    span = 4 * largest;
+    span = 4 * largest;  // two points differ by at most 2 largest in x and in y
     return true;
   }
 
@@ -168,6 +216,8 @@ struct SectorWrap {
   // no double overflows or underflows. So a computed height above
   // D + 2^-40 span is an exact height above D.
   static constexpr int polygon_edges = 16;
+  static constexpr long double polygon_error = 0x1p-40L;  // 2^-50 + 2^-48 of span, with room
+  static constexpr long double polygon_smallest_span = 0x1p-900L, polygon_largest_span = 0x1p1000L;
   struct InnerPolygon {
     std::array<double, polygon_edges> nx{}, ny{}, offset{};
     double threshold = INFINITY;  // nothing is inside until the polygon is built
@@ -245,7 +295,7 @@ struct SectorWrap {
   // Q: the hull of the points extreme in sixteen directions (any points will
   // do, the extremes make Q large), and its edges as half-planes.
   void build_inner_polygon() {
-    if (!(span >= 0x1p-900L && span <= 0x1p1000L)) return;
+    if (!(span >= polygon_smallest_span && span <= polygon_largest_span)) return;
     std::array<double, polygon_edges> dx, dy, best;
     std::array<std::int32_t, polygon_edges> extreme;
     for (int k = 0; k < polygon_edges; ++k) {
@@ -271,12 +321,12 @@ struct SectorWrap {
       inner_polygon.nx[k] = nx, inner_polygon.ny[k] = ny;
       inner_polygon.offset[k] = static_cast<double>(nx * u.x + ny * u.y);
     }
-    inner_polygon.threshold = static_cast<double>(deep_depth + span * 0x1p-40L);
+    inner_polygon.threshold = static_cast<double>(deep_depth + span * polygon_error);
   }
 
   // The exact hull of the points that Q does not hold.
   bool build_hull() {
-    deep_depth = span * 0x1p-22L;
+    deep_depth = span * deep_share;
     build_inner_polygon();
     for (std::int32_t i = 1; i <= st.point_count; ++i)
       if (!inner_polygon.holds(st.points[i])) rest.push_back(i);
@@ -295,12 +345,12 @@ struct SectorWrap {
     for (std::size_t i = 0; i < m; ++i) {
       const ExtPoint &a = corner(i), &b = corner(next(i));
       const long double ex = b.x - a.x, ey = b.y - a.y;
-      const long double slack = 0x1p-58L * (std::fabs(ex) + std::fabs(ey)) * span;
+      const long double slack = cross_slack(ex, ey, span);
       const long double height = ex * (inner.y - a.y) - ey * (inner.x - a.x);
-      inner_depth = std::min(inner_depth, (height - slack) / (std::sqrt(ex * ex + ey * ey) * (1 + 0x1p-58L)));
+      inner_depth = std::min(inner_depth, (height - slack) / (std::sqrt(ex * ex + ey * ey) * round_up));
     }
     if (!(inner_depth > 0)) return false;
-    deep_ratio = deep_depth / inner_depth * (1 + 0x1p-50L);
+    deep_ratio = deep_depth / inner_depth * ratio_up;
     corner_angles.resize(m);
     for (std::size_t i = 0; i < m; ++i) {
       double angle = pseudo_angle(corner(i));
@@ -369,9 +419,9 @@ struct SectorWrap {
   bool deep(const ExtPoint& p, std::size_t sector) const {
     const ExtPoint &a = corner(sector), &b = corner(next(sector));
     const long double ex = b.x - a.x, ey = b.y - a.y;
-    const long double slack = 0x1p-58L * (std::fabs(ex) + std::fabs(ey)) * span;
+    const long double slack = cross_slack(ex, ey, span);
     const long double height = ex * (inner.y - a.y) - ey * (inner.x - a.x);
-    return ex * (p.y - a.y) - ey * (p.x - a.x) - slack > deep_ratio * (height + slack) * (1 + 0x1p-58L) + slack;
+    return ex * (p.y - a.y) - ey * (p.x - a.x) - slack > deep_ratio * (height + slack) * round_up + slack;
   }
 
   // The points that are not deep, by sector. Each point's sector is found
@@ -467,15 +517,16 @@ struct SectorWrap {
       }
       const ExtPoint& w = st.points[best.index];
       const long double ax = w.x - current.x, ay = w.y - current.y;
-      const long double cross_slack = 0x1p-58L * (std::fabs(ax) + std::fabs(ay)) * span;
+      const long double slack = cross_slack(ax, ay, span);
       const long double length = std::sqrt(ax * ax + ay * ay);
-      const long double phi = std::fabs(best.cos) <= 1 - 0x1p-20L ? 0x1p-48L : 0x1p-28L;
-      const long double far_left = span * phi * (1 + 0x1p-40L) * length * (1 + 0x1p-58L) + cross_slack;
+      const long double phi = std::fabs(best.cos) <= steep_cos ? narrow_phi : wide_phi;
+      const long double reach = span * phi * reach_margin;  // L phi
+      const long double far_left = reach * length * round_up + slack;
       auto left = [&](const ExtPoint& v) { return ax * (v.y - current.y) - ay * (v.x - current.x); };
       long double right_most = 0;
       for (std::size_t s = next(first), k = 0; k < (whole ? m : width); ++k, s = next(s)) right_most = std::max(right_most, -left(corner(s)));
-      const long double sigma = (right_most + cross_slack) / (length * (1 - 0x1p-58L));
-      if (!(deep_depth > sigma + span * phi * (1 + 0x1p-40L))) return false;
+      const long double sigma = (right_most + slack) / (length * round_down);
+      if (!(deep_depth > sigma + reach)) return false;
       if (whole) return true;
       if (!(left(inner) > far_left)) return false;
       if (!(left(corner(next(last))) > far_left)) {
