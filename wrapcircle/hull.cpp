@@ -61,17 +61,6 @@ void walk_chain(WrapState& st, ExtPoint& current, const ExtPoint& target, std::i
 
 }  // namespace
 
-void ChainSteps::take(WrapState& st, std::int32_t index, long double cosine) {
-  if (first_step || cosine != prev_cos) {
-    st.hull.push_back(index);
-    ++st.hull_count;
-  } else {
-    st.hull[st.hull_count] = index;
-  }
-  first_step = false;
-  prev_cos = cosine;
-}
-
 long double up_cosine(const ExtPoint& c, const ExtPoint& p) {
   const long double dx = p.x - c.x;
   return dx / distance_between(c, p);
