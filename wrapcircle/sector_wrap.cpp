@@ -156,8 +156,9 @@ int sign_of_difference(const long double (&a)[2], const long double (&b)[2], con
 }
 
 // The sign of cross(b - a, c - a), exactly: a filter with a proven bound,
-// then exact expansions.
-int orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
+// then exact expansions. Inline: the chains and the sector search run it for
+// every point.
+inline int orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
   if (same_point(c, a) || same_point(c, b)) return 0;
   const long double t1 = (b.x - a.x) * (c.y - a.y);
   const long double t2 = (b.y - a.y) * (c.x - a.x);
@@ -210,10 +211,11 @@ void sort_by_place(const PointTable& points, std::vector<std::int32_t>& order) {
 }
 
 // A chain of hull_of with its two top points held apart from the table: a
-// pop reloads one.
+// pop reloads one. It keeps the turns of sign `turn`, a template argument so
+// that each chain's add is inlined into the pass over the points.
+template <int turn>
 struct Chain {
   const PointTable& points;
-  int turn;  // the sign of the turns it keeps
   std::vector<std::int32_t> entries;
   ExtPoint top{0, 0}, below{0, 0};
 
@@ -237,7 +239,8 @@ std::vector<std::int32_t> hull_of(const PointTable& points, std::vector<std::int
   // Both chains from left to right in one pass over the points: the lower
   // one keeps only left turns, the upper one only right turns, each without
   // repeating a point, so both run from the first point to the last.
-  Chain lower{points, 1, {}}, upper{points, -1, {}};
+  Chain<1> lower{points, {}};
+  Chain<-1> upper{points, {}};
   lower.entries.reserve(order.size()), upper.entries.reserve(order.size());
   for (const std::int32_t j : order) {
     const ExtPoint p = points[j];
@@ -524,15 +527,13 @@ struct Walk {
     if (width >= m) {
       first = 0, last = m - 1, width = m;
     }
-    const auto widen_back = [&] { first = sectors.previous(first), examine(first, current, up, best), ++width; };
-    const auto widen_ahead = [&] { last = sectors.next(last), examine(last, current, up, best), ++width; };
     for (std::size_t s = first, k = 0; k < width; ++k, s = sectors.next(s)) examine(s, current, up, best);
     for (;;) {
       const bool whole = width >= m;
       if (!best.found) {
         if (whole) return false;  // every point then, deep ones too
-        widen_back();
-        if (width < m) widen_ahead();
+        first = sectors.previous(first), examine(first, current, up, best), ++width;
+        if (width < m) last = sectors.next(last), examine(last, current, up, best), ++width;
         continue;
       }
       const ExtPoint& w = st.points[best.index];
@@ -551,11 +552,11 @@ struct Walk {
       if (whole) return true;
       if (!(left(sectors.inner) > far_left)) return false;
       if (!(left(sectors.corner(sectors.next(last))) > far_left)) {
-        widen_ahead();
+        last = sectors.next(last), examine(last, current, up, best), ++width;
         continue;
       }
       if (!(left(sectors.corner(first)) > far_left)) {
-        widen_back();
+        first = sectors.previous(first), examine(first, current, up, best), ++width;
         continue;
       }
       return true;
