@@ -592,7 +592,7 @@ bool wrap_hull_by_sectors(WrapState& st) {
   if (span == 0) return false;
   const long double deep_depth = span * deep_share;
   std::vector<std::int32_t> rest = points_outside(st, inner_polygon(st, span, deep_depth));
-  Sectors sectors{st.points, span, deep_depth, hull_of(st.points, rest)};
+  Sectors sectors{st.points, span, deep_depth, hull_of(st.points, rest)};  // sorts rest for group_points
   if (sectors.size() < 3 || !sectors.place_inner_point()) return false;
   try {
     Walk walk{st, sectors, group_points(sectors, rest), {}};
