@@ -29,8 +29,7 @@ void walk_chain(WrapState& st, ExtPoint& current, const ExtPoint& target, std::i
   // Positions equal to a vertex this chain stood on are never taken again: the
   // step depends only on the vertex, so stepping back would loop for ever.
   std::vector<char> stood_on(static_cast<std::size_t>(st.point_count) + 1, 0);
-  long double prev_cos = -1;
-  bool first_step = true;
+  ChainSteps chain;
   while (!same_point(current, target)) {
     if (steps_left-- == 0) throw StepBudgetSpent{};
     long double best_cos = -1;
@@ -55,16 +54,7 @@ void walk_chain(WrapState& st, ExtPoint& current, const ExtPoint& target, std::i
     // The target is always a candidate; only a length that underflowed below
     // its own x difference can leave every cosine under -1.
     if (!found) throw run_time_error(206, "Floating point underflow.");
-    // A step in the same direction as the one before replaces the vertex in
-    // between; the first step of a chain always adds one.
-    if (first_step || best_cos != prev_cos) {
-      st.hull.push_back(best_index);
-      ++st.hull_count;
-    } else {
-      st.hull[st.hull_count] = best_index;
-    }
-    first_step = false;
-    prev_cos = best_cos;
+    chain.take(st, best_index, best_cos);
     current = st.points[best_index];
   }
 }

@@ -50,6 +50,53 @@ namespace {
 
 struct Undecidable {};  // the sector search did not settle
 
+// The bounds of the proof above. u = 2^-64 is the relative error of one
+// rounding; every coordinate is below span / 4 in size, so every difference of
+// two is below span / 2.
+
+// Every non-zero coordinate within [2^-4000, 2^4001): each is a multiple of
+// 2^-4063, so every non-zero difference, product of two and error term below is
+// at least 2^-8126 and below 2^8010 in size, far inside the 80-bit range.
+constexpr long double smallest_coordinate = 0x1p-4000L, coordinate_limit = 0x1p4001L;
+
+// orientation's filter: each product takes three roundings (two differences
+// and itself) and the difference of the two one more, so the rounded
+// determinant is within about 4u (|t1| + |t2|) of the exact one.
+constexpr long double orientation_error = 0x1p-61L;
+
+// A height ex (v.y - a.y) - ey (v.x - a.x) over a rounded edge (ex, ey) takes
+// four roundings counting the edge's own, so it is within 4u (|ex| + |ey|)
+// span / 2 = 2^-63 (|ex| + |ey|) span of the exact one (cross_slack); a
+// length sqrt(ex^2 + ey^2) and a product or quotient after it take about 5u.
+// 2^-58 = 64u bounds both with room, as that slack or as a factor 1 +- 2^-58.
+constexpr long double few_roundings = 0x1p-58L;
+constexpr long double round_up = 1 + few_roundings, round_down = 1 - few_roundings;
+
+// phi: 2^-28 anywhere (2 sin^2(2^-29) is about 2^-57 > 2^-60); 2^-48 where
+// |cos w| <= 1 - 2^-20, since sin^2 = (1 - |cos|)(1 + |cos|) >= 2^-20 there
+// and 2 * 2^-10 * sin(2^-49) is about 2^-58 > 2^-60.
+constexpr long double steep_cos = 1 - 0x1p-20L;
+constexpr long double narrow_phi = 0x1p-48L, wide_phi = 0x1p-28L;
+
+// L phi, how far left of c -> w a point within phi of w's direction can lie,
+// taken 2^-40 wider: span * phi is exact (phi is a power of two), so this is
+// a margin only, beyond what the proof needs.
+constexpr long double reach_margin = 1 + 0x1p-40L;
+
+// D = 2^-22 L, 64 times L phi at the widest phi: the step holds while
+// sigma + L phi stays below D, so sigma may reach almost D; a smaller D would
+// make more points deep but let fewer steps hold.
+constexpr long double deep_share = 0x1p-22L;
+
+// D / depth(O), taken past the roundings (u each) of the quotient and the
+// product that follows, so the ratio is never below the exact one.
+constexpr long double ratio_up = 1 + 0x1p-50L;
+
+// The slack of a rounded height over the edge (ex, ey): see few_roundings.
+long double cross_slack(long double ex, long double ey, long double span) {
+  return few_roundings * (std::fabs(ex) + std::fabs(ey)) * span;
+}
+
 // Exact sums and products of 80-bit values as expansions (components of
 // increasing size that do not overlap): with round-to-nearest every sum is
 // its rounded value plus an error that is itself an 80-bit value, and every
@@ -64,7 +111,8 @@ void two_sum(long double a, long double b, long double& sum, long double& error)
 }
 
 void split(long double a, long double& high, long double& low) {
-  const long double scaled = a * 4294967297.0L;  // 2^32 + 1
+  constexpr long double splitter = 4294967297.0L;  // 2^32 + 1: halves of 32 bits each
+  const long double scaled = a * splitter;
   high = scaled - (scaled - a);
   low = a - high;
 }
@@ -107,182 +155,189 @@ int sign_of_difference(const long double (&a)[2], const long double (&b)[2], con
   return sum.empty() ? 0 : (sum.back() > 0 ? 1 : -1);
 }
 
-struct SectorWrap {
-  WrapState& st;
-  long double span = 0;   // L: bounds every distance between two points
-  std::vector<std::int32_t> corner_index;  // the hull, counter-clockwise, no three in line
-  ExtPoint inner{0, 0};           // O
-  std::vector<double> corner_angles;  // around O, increasing from corner 0: a first guess only
-  std::vector<std::int32_t> bucket_first;  // of each quarter-turn / m of angle, its first corner
-  long double deep_ratio = 0;  // a point is deep beyond this share of O's height over its edge
-  std::vector<std::int32_t> sector_start;   // kept positions by sector
-  std::vector<std::int32_t> kept;
-  long double deep_depth = 0;  // D
-  std::vector<char> stood_on;
+// The sign of cross(b - a, c - a), exactly: a filter with a proven bound,
+// then exact expansions. Inline: the chains and the sector search run it for
+// every point.
+inline int orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
+  if (same_point(c, a) || same_point(c, b)) return 0;
+  const long double t1 = (b.x - a.x) * (c.y - a.y);
+  const long double t2 = (b.y - a.y) * (c.x - a.x);
+  const long double det = t1 - t2;
+  const long double bound = orientation_error * (std::fabs(t1) + std::fabs(t2));
+  if (det > bound) return 1;
+  if (-det > bound) return -1;
+  long double bx[2], cy[2], by[2], cx[2];
+  two_sum(b.x, -a.x, bx[1], bx[0]);
+  two_sum(c.y, -a.y, cy[1], cy[0]);
+  two_sum(b.y, -a.y, by[1], by[0]);
+  two_sum(c.x, -a.x, cx[1], cx[0]);
+  return sign_of_difference(bx, cy, by, cx);
+}
 
-  explicit SectorWrap(WrapState& state) : st(state) {}
-
-  // The sign of cross(b - a, c - a), exactly: a filter with a proven bound,
-  // then exact expansions.
-  int orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) const {
-    if (same_point(c, a) || same_point(c, b)) return 0;
-    const long double t1 = (b.x - a.x) * (c.y - a.y);
-    const long double t2 = (b.y - a.y) * (c.x - a.x);
-    const long double det = t1 - t2;
-    const long double bound = 0x1p-61L * (std::fabs(t1) + std::fabs(t2));
-    if (det > bound) return 1;
-    if (-det > bound) return -1;
-    long double bx[2], cy[2], by[2], cx[2];
-    two_sum(b.x, -a.x, bx[1], bx[0]);
-    two_sum(c.y, -a.y, cy[1], cy[0]);
-    two_sum(b.y, -a.y, by[1], by[0]);
-    two_sum(c.x, -a.x, cx[1], cx[0]);
-    return sign_of_difference(bx, cy, by, cx);
-  }
-
-  // Every non-zero coordinate within [2^-4000, 2^4001): no square of a
-  // difference underflows or overflows, nor any term of the exact expansions.
-  bool safe_range() {
-    long double largest = 0;
-    bool inside = true;
-    for (std::int32_t i = 1; i <= st.point_count; ++i) {
-      for (const long double v : {st.points[i].x, st.points[i].y}) {
-        const long double size = std::fabs(v);
-        inside &= size == 0 || (size >= 0x1p-4000L && size < 0x1p4001L);
-        largest = std::max(largest, size);
-      }
+// L, where every non-zero coordinate lies within [smallest_coordinate,
+// coordinate_limit); 0 where one does not, or every coordinate is 0.
+long double safe_span(const WrapState& st) {
+  long double largest = 0;
+  bool inside = true;
+  for (std::int32_t i = 1; i <= st.point_count; ++i) {
+    for (const long double v : {st.points[i].x, st.points[i].y}) {
+      const long double size = std::fabs(v);
+      inside &= size == 0 || (size >= smallest_coordinate && size < coordinate_limit);
+      largest = std::max(largest, size);
     }
-    if (largest == 0 || !inside) return false;
-    span = 4 * largest;
-    return true;
   }
+  if (largest == 0 || !inside) return 0;
+  return 4 * largest;  // two points differ by at most 2 largest in x and in y
+}
 
-  // A convex polygon Q of input points as half-planes in doubles: a point whose
-  // computed heights over every edge exceed `threshold` lies deeper than D in Q,
-  // so deeper than D in the hull (Q lies inside it), and is neither a corner nor
-  // a possible winner of any step. With every coordinate below span / 4 in size:
-  // each normal is within 2^-50 of the edge's exact unit normal (the quotients
-  // are taken in 80 bits, then rounded once to double), so it moves a height by
-  // at most 2^-50 span; the doubles of the coordinates, the products, the sums
-  // and the offset move it by less than 2^-48 span; and within [2^-900, 2^1000]
-  // no double overflows or underflows. So a computed height above
-  // D + 2^-40 span is an exact height above D.
-  static constexpr int polygon_edges = 16;
-  struct InnerPolygon {
-    std::array<double, polygon_edges> nx{}, ny{}, offset{};
-    double threshold = INFINITY;  // nothing is inside until the polygon is built
-    bool holds(const ExtPoint& p) const {
-      const double x = static_cast<double>(p.x), y = static_cast<double>(p.y);
-      double lowest = INFINITY;
-      for (int k = 0; k < polygon_edges; ++k) lowest = std::min(lowest, nx[k] * x + ny[k] * y - offset[k]);
-      return lowest > threshold;
-    }
+// Sorts by x, then y, then position. Rounding to double never reverses an
+// order, so unequal doubles of x order the points as their exact x does;
+// only equal doubles need the exact coordinates. The doubles sit beside the
+// positions so that the sort seldom reaches into the point table.
+void sort_by_place(const PointTable& points, std::vector<std::int32_t>& order) {
+  struct Key {
+    double x;
+    std::int32_t index;
   };
-  InnerPolygon inner_polygon;
-  std::vector<std::int32_t> rest;  // the points Q does not hold, by x and y
+  std::vector<Key> keys(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) keys[i] = {static_cast<double>(points[order[i]].x), order[i]};
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.x != b.x) return a.x < b.x;
+    const ExtPoint &p = points[a.index], &q = points[b.index];
+    if (p.x != q.x) return p.x < q.x;
+    return p.y < q.y || (p.y == q.y && a.index < b.index);
+  });
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = keys[i].index;
+}
 
-  // Sorts by x, then y, then position. Rounding to double never reverses an
-  // order, so unequal doubles of x order the points as their exact x does;
-  // only equal doubles need the exact coordinates. The doubles sit beside the
-  // positions so that the sort seldom reaches into the point table.
-  void sort_by_place(std::vector<std::int32_t>& order) const {
-    struct Key {
-      double x;
-      std::int32_t index;
-    };
-    std::vector<Key> keys(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) keys[i] = {static_cast<double>(st.points[order[i]].x), order[i]};
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-      if (a.x != b.x) return a.x < b.x;
-      const ExtPoint &p = st.points[a.index], &q = st.points[b.index];
-      if (p.x != q.x) return p.x < q.x;
-      return p.y < q.y || (p.y == q.y && a.index < b.index);
-    });
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = keys[i].index;
-  }
+// A chain of hull_of with its two top points held apart from the table: a
+// pop reloads one. It keeps the turns of sign `turn`, a template argument so
+// that each chain's add is inlined into the pass over the points.
+template <int turn>
+struct Chain {
+  const PointTable& points;
+  std::vector<std::int32_t> entries;
+  ExtPoint top{0, 0}, below{0, 0};
 
-  // The exact hull, counter-clockwise and without points in line, of the
-  // given positions (in any order; `order` is sorted in place).
-  std::vector<std::int32_t> hull_of(std::vector<std::int32_t>& order) const {
-    sort_by_place(order);
-    // Both chains from left to right in one pass over the points: the lower
-    // one keeps only left turns, the upper one only right turns, each without
-    // repeating a point, so both run from the first point to the last.
-    Chain lower{*this, 1, {}}, upper{*this, -1, {}};
-    lower.entries.reserve(order.size()), upper.entries.reserve(order.size());
-    for (const std::int32_t j : order) {
-      const ExtPoint p = st.points[j];
-      lower.add(j, p), upper.add(j, p);
+  void add(std::int32_t j, const ExtPoint& p) {
+    while (entries.size() >= 2 && turn * orientation(below, top, p) <= 0) {
+      entries.pop_back();
+      top = below;
+      if (entries.size() >= 2) below = points[entries[entries.size() - 2]];
     }
-    if (lower.entries.size() < 2) return {};  // one point, or none
-    std::vector<std::int32_t> hull = std::move(lower.entries);
-    hull.insert(hull.end(), upper.entries.rbegin() + 1, upper.entries.rend() - 1);
-    hull.shrink_to_fit();
-    return hull;
-  }
-
-  // A chain of hull_of with its two top points held apart from the table: a
-  // pop reloads one.
-  struct Chain {
-    const SectorWrap& wrap;
-    int turn;  // the sign of the turns it keeps
-    std::vector<std::int32_t> entries;
-    ExtPoint top{0, 0}, below{0, 0};
-
-    void add(std::int32_t j, const ExtPoint& p) {
-      while (entries.size() >= 2 && turn * wrap.orientation(below, top, p) <= 0) {
-        entries.pop_back();
-        top = below;
-        if (entries.size() >= 2) below = wrap.st.points[entries[entries.size() - 2]];
-      }
-      if (entries.empty() || !same_point(top, p)) {
-        entries.push_back(j);
-        below = top, top = p;
-      }
+    if (entries.empty() || !same_point(top, p)) {
+      entries.push_back(j);
+      below = top, top = p;
     }
-  };
+  }
+};
 
-  // Q: the hull of the points extreme in sixteen directions (any points will
-  // do, the extremes make Q large), and its edges as half-planes.
-  void build_inner_polygon() {
-    if (!(span >= 0x1p-900L && span <= 0x1p1000L)) return;
-    std::array<double, polygon_edges> dx, dy, best;
-    std::array<std::int32_t, polygon_edges> extreme;
+// The exact hull, counter-clockwise and without points in line, of the
+// given positions (in any order; `order` is sorted in place).
+std::vector<std::int32_t> hull_of(const PointTable& points, std::vector<std::int32_t>& order) {
+  sort_by_place(points, order);
+  // Both chains from left to right in one pass over the points: the lower
+  // one keeps only left turns, the upper one only right turns, each without
+  // repeating a point, so both run from the first point to the last.
+  Chain<1> lower{points, {}};
+  Chain<-1> upper{points, {}};
+  lower.entries.reserve(order.size()), upper.entries.reserve(order.size());
+  for (const std::int32_t j : order) {
+    const ExtPoint p = points[j];
+    lower.add(j, p), upper.add(j, p);
+  }
+  if (lower.entries.size() < 2) return {};  // one point, or none
+  std::vector<std::int32_t> hull = std::move(lower.entries);
+  hull.insert(hull.end(), upper.entries.rbegin() + 1, upper.entries.rend() - 1);
+  hull.shrink_to_fit();
+  return hull;
+}
+
+// A convex polygon Q of input points as half-planes in doubles: a point whose
+// computed heights over every edge exceed `threshold` lies deeper than D in Q,
+// so deeper than D in the hull (Q lies inside it), and is neither a corner nor
+// a possible winner of any step. With every coordinate below span / 4 in size:
+// each normal is within 2^-50 of the edge's exact unit normal (the quotients
+// are taken in 80 bits, then rounded once to double), so it moves a height by
+// at most 2^-50 span; the doubles of the coordinates, the products, the sums
+// and the offset move it by less than 2^-48 span; and with span within
+// [2^-900, 2^1000] no double overflows or underflows. So a computed height
+// above D + 2^-40 span is an exact height above D.
+constexpr int polygon_edges = 16;
+constexpr long double polygon_error = 0x1p-40L;  // above 2^-50 + 2^-48, with room
+constexpr long double polygon_smallest_span = 0x1p-900L, polygon_largest_span = 0x1p1000L;
+
+struct InnerPolygon {
+  std::array<double, polygon_edges> nx{}, ny{}, offset{};
+  double threshold = INFINITY;  // nothing is inside until the polygon is built
+
+  bool holds(const ExtPoint& p) const {
+    const double x = static_cast<double>(p.x), y = static_cast<double>(p.y);
+    double lowest = INFINITY;
+    for (int k = 0; k < polygon_edges; ++k) lowest = std::min(lowest, nx[k] * x + ny[k] * y - offset[k]);
+    return lowest > threshold;
+  }
+};
+
+// Q: the hull of the points extreme in sixteen directions (any points will
+// do, the extremes make Q large), and its edges as half-planes; an empty one
+// (holding nothing) where span leaves the range of doubles above.
+InnerPolygon inner_polygon(const WrapState& st, long double span, long double deep_depth) {
+  InnerPolygon polygon;
+  if (!(span >= polygon_smallest_span && span <= polygon_largest_span)) return polygon;
+  std::array<double, polygon_edges> dx, dy, best;
+  std::array<std::int32_t, polygon_edges> extreme;
+  for (int k = 0; k < polygon_edges; ++k) {
+    dx[k] = std::cos(2 * std::numbers::pi * k / polygon_edges), dy[k] = std::sin(2 * std::numbers::pi * k / polygon_edges);
+    best[k] = -INFINITY, extreme[k] = 1;
+  }
+  for (std::int32_t i = 1; i <= st.point_count; ++i) {
+    const double x = static_cast<double>(st.points[i].x), y = static_cast<double>(st.points[i].y);
     for (int k = 0; k < polygon_edges; ++k) {
-      dx[k] = std::cos(2 * std::numbers::pi * k / polygon_edges), dy[k] = std::sin(2 * std::numbers::pi * k / polygon_edges);
-      best[k] = -INFINITY, extreme[k] = 1;
+      const double along = dx[k] * x + dy[k] * y;
+      if (along > best[k]) best[k] = along, extreme[k] = i;
     }
-    for (std::int32_t i = 1; i <= st.point_count; ++i) {
-      const double x = static_cast<double>(st.points[i].x), y = static_cast<double>(st.points[i].y);
-      for (int k = 0; k < polygon_edges; ++k) {
-        const double along = dx[k] * x + dy[k] * y;
-        if (along > best[k]) best[k] = along, extreme[k] = i;
-      }
-    }
-    std::vector<std::int32_t> chosen(extreme.begin(), extreme.end());
-    const std::vector<std::int32_t> q = hull_of(chosen);
-    if (q.size() < 3) return;
-    for (int k = 0; k < polygon_edges; ++k) {
-      // Q has at most sixteen edges; the spare rows repeat the first one.
-      const std::size_t e = static_cast<std::size_t>(k) < q.size() ? static_cast<std::size_t>(k) : 0;
-      const ExtPoint &u = st.points[q[e]], &v = st.points[q[e + 1 == q.size() ? 0 : e + 1]];
-      const long double ex = v.x - u.x, ey = v.y - u.y, length = std::sqrt(ex * ex + ey * ey);
-      const double nx = static_cast<double>(-ey / length), ny = static_cast<double>(ex / length);
-      inner_polygon.nx[k] = nx, inner_polygon.ny[k] = ny;
-      inner_polygon.offset[k] = static_cast<double>(nx * u.x + ny * u.y);
-    }
-    inner_polygon.threshold = static_cast<double>(deep_depth + span * 0x1p-40L);
   }
+  std::vector<std::int32_t> chosen(extreme.begin(), extreme.end());
+  const std::vector<std::int32_t> q = hull_of(st.points, chosen);
+  if (q.size() < 3) return polygon;
+  for (int k = 0; k < polygon_edges; ++k) {
+    // Q has at most sixteen edges; the spare rows repeat the first one.
+    const std::size_t e = static_cast<std::size_t>(k) < q.size() ? static_cast<std::size_t>(k) : 0;
+    const ExtPoint &u = st.points[q[e]], &v = st.points[q[e + 1 == q.size() ? 0 : e + 1]];
+    const long double ex = v.x - u.x, ey = v.y - u.y, length = std::sqrt(ex * ex + ey * ey);
+    const double nx = static_cast<double>(-ey / length), ny = static_cast<double>(ex / length);
+    polygon.nx[k] = nx, polygon.ny[k] = ny;
+    polygon.offset[k] = static_cast<double>(nx * u.x + ny * u.y);
+  }
+  polygon.threshold = static_cast<double>(deep_depth + span * polygon_error);
+  return polygon;
+}
 
-  // The exact hull of the points that Q does not hold.
-  bool build_hull() {
-    deep_depth = span * 0x1p-22L;
-    build_inner_polygon();
-    for (std::int32_t i = 1; i <= st.point_count; ++i)
-      if (!inner_polygon.holds(st.points[i])) rest.push_back(i);
-    corner_index = hull_of(rest);
-    return corner_index.size() >= 3;
-  }
+// The points that Q does not hold, in file order.
+std::vector<std::int32_t> points_outside(const WrapState& st, const InnerPolygon& polygon) {
+  std::vector<std::int32_t> rest;
+  for (std::int32_t i = 1; i <= st.point_count; ++i)
+    if (!polygon.holds(st.points[i])) rest.push_back(i);
+  return rest;
+}
+
+// The sectors: the exact hull V around the inner point O, each sector
+// [O V_i, O V_i+1) holding the triangle (O, V_i, V_i+1).
+struct Sectors {
+  const PointTable& points;
+  long double span;                          // L
+  long double deep_depth;                    // D
+  std::vector<std::int32_t> corner_index;    // V: counter-clockwise, no three in line
+  ExtPoint inner{0, 0};                      // O
+  long double deep_ratio = 0;                // deep beyond this share of O's height over the edge
+  std::vector<double> corner_angles{};       // around O, increasing from corner 0: a first guess only
+  std::vector<std::int32_t> bucket_first{};  // of each m-th of a turn, its first corner
+
+  std::size_t size() const { return corner_index.size(); }
+  ExtPoint corner(std::size_t i) const { return points[corner_index[i]]; }
+  std::size_t next(std::size_t i) const { return i + 1 == corner_index.size() ? 0 : i + 1; }
+  std::size_t previous(std::size_t i) const { return i == 0 ? corner_index.size() - 1 : i - 1; }
 
   // O, the corners' angles around it and the depth each sector's points need to be deep.
   bool place_inner_point() {
@@ -295,12 +350,12 @@ struct SectorWrap {
     for (std::size_t i = 0; i < m; ++i) {
       const ExtPoint &a = corner(i), &b = corner(next(i));
       const long double ex = b.x - a.x, ey = b.y - a.y;
-      const long double slack = 0x1p-58L * (std::fabs(ex) + std::fabs(ey)) * span;
+      const long double slack = cross_slack(ex, ey, span);
       const long double height = ex * (inner.y - a.y) - ey * (inner.x - a.x);
-      inner_depth = std::min(inner_depth, (height - slack) / (std::sqrt(ex * ex + ey * ey) * (1 + 0x1p-58L)));
+      inner_depth = std::min(inner_depth, (height - slack) / (std::sqrt(ex * ex + ey * ey) * round_up));
     }
     if (!(inner_depth > 0)) return false;
-    deep_ratio = deep_depth / inner_depth * (1 + 0x1p-50L);
+    deep_ratio = deep_depth / inner_depth * ratio_up;
     corner_angles.resize(m);
     for (std::size_t i = 0; i < m; ++i) {
       double angle = pseudo_angle(corner(i));
@@ -317,10 +372,6 @@ struct SectorWrap {
     return true;
   }
 
-  ExtPoint corner(std::size_t i) const { return st.points[corner_index[i]]; }
-  std::size_t next(std::size_t i) const { return i + 1 == corner_index.size() ? 0 : i + 1; }
-  std::size_t previous(std::size_t i) const { return i == 0 ? corner_index.size() - 1 : i - 1; }
-
   // A number in [0, 4) that grows with the angle of p - O: a guess for the
   // sector search, which the exact predicate settles.
   double pseudo_angle(const ExtPoint& p) const {
@@ -329,8 +380,8 @@ struct SectorWrap {
     return dx < 0 ? 2 - share : (dy < 0 ? 4 + share : share);
   }
 
-  // The sector [O V_i, O V_i+1) that holds p, found by angle and settled by
-  // the exact predicate; O itself goes to sector 0.
+  // The sector that holds p, found by angle and settled by the exact
+  // predicate; O itself goes to sector 0.
   std::size_t sector_of(const ExtPoint& p) const {
     if (same_point(p, inner)) return 0;
     const std::size_t m = corner_index.size();
@@ -369,66 +420,85 @@ struct SectorWrap {
   bool deep(const ExtPoint& p, std::size_t sector) const {
     const ExtPoint &a = corner(sector), &b = corner(next(sector));
     const long double ex = b.x - a.x, ey = b.y - a.y;
-    const long double slack = 0x1p-58L * (std::fabs(ex) + std::fabs(ey)) * span;
+    const long double slack = cross_slack(ex, ey, span);
     const long double height = ex * (inner.y - a.y) - ey * (inner.x - a.x);
-    return ex * (p.y - a.y) - ey * (p.x - a.x) - slack > deep_ratio * (height + slack) * (1 + 0x1p-58L) + slack;
+    return ex * (p.y - a.y) - ey * (p.x - a.x) - slack > deep_ratio * (height + slack) * round_up + slack;
   }
+};
 
-  // The points that are not deep, by sector. Each point's sector is found
-  // once, in the sorted order of `rest` that the corner cursors need.
-  void group_points() {
-    const std::size_t m = corner_index.size();
-    constexpr std::int32_t deep_point = -1;
-    std::vector<std::int32_t> sector_at(rest.size());
-    sector_start.assign(m + 1, 0);
-    std::size_t k = 0;
-    for_each_sector([&](const ExtPoint& p, std::size_t s) {
-      const bool kept_point = !deep(p, s);
-      if (kept_point) ++sector_start[s + 1];
-      sector_at[k++] = kept_point ? static_cast<std::int32_t>(s) : deep_point;
-    });
-    for (std::size_t s = 0; s < m; ++s) sector_start[s + 1] += sector_start[s];
-    kept.resize(static_cast<std::size_t>(sector_start[m]));
-    std::vector<std::int32_t> fill(sector_start.begin(), sector_start.end() - 1);
-    for (k = 0; k < rest.size(); ++k)
-      if (sector_at[k] != deep_point) kept[static_cast<std::size_t>(fill[static_cast<std::size_t>(sector_at[k])]++)] = rest[k];
-    rest = {};
-  }
+// The points that are not deep, by sector: sector s holds
+// kept[start[s]] to kept[start[s + 1] - 1].
+struct SectorPoints {
+  std::vector<std::int32_t> start;
+  std::vector<std::int32_t> kept;
+};
 
-  // Calls visit(point, sector) for the points of `rest`, which
-  // hull_of left sorted by x and y. Corner V_i lies in sector i (on O V_i,
-  // before O V_i+1), and in that order the lower chain's corners come up
-  // forwards and the upper chain's backwards: two cursors find most corners
-  // without a search. A point equal to the one before shares its sector.
-  template <typename Visit>
-  void for_each_sector(Visit visit) const {
-    const std::size_t m = corner_index.size();
-    std::size_t forward = 0, backward = m - 1, sector = 0;
-    bool any = false;
-    ExtPoint before{0, 0};
-    for (const std::int32_t j : rest) {
-      const ExtPoint p = st.points[j];
-      if (!(any && same_point(p, before))) {
-        if (forward < m && same_point(p, corner(forward))) {
-          sector = forward++;
-        } else if (backward < m && same_point(p, corner(backward))) {
-          sector = backward--;  // past corner 0 it wraps to SIZE_MAX and stops
-        } else {
-          sector = sector_near(p, {forward - 1, backward + 1, backward + 2});
-        }
+// Calls visit(point, sector) for the points of `rest`, which hull_of left
+// sorted by x and y. Corner V_i lies in sector i (on O V_i, before O V_i+1),
+// and in that order the lower chain's corners come up forwards and the upper
+// chain's backwards: two cursors find most corners without a search. A point
+// equal to the one before shares its sector.
+template <typename Visit>
+void for_each_sector(const Sectors& sectors, const std::vector<std::int32_t>& rest, Visit visit) {
+  const std::size_t m = sectors.size();
+  std::size_t forward = 0, backward = m - 1, sector = 0;
+  bool any = false;
+  ExtPoint before{0, 0};
+  for (const std::int32_t j : rest) {
+    const ExtPoint p = sectors.points[j];
+    if (!(any && same_point(p, before))) {
+      if (forward < m && same_point(p, sectors.corner(forward))) {
+        sector = forward++;
+      } else if (backward < m && same_point(p, sectors.corner(backward))) {
+        sector = backward--;  // past corner 0 it wraps to SIZE_MAX and stops
+      } else {
+        sector = sectors.sector_near(p, {forward - 1, backward + 1, backward + 2});
       }
-      any = true, before = p;
-      visit(p, sector);
     }
+    any = true, before = p;
+    visit(p, sector);
   }
+}
 
-  struct Best {
-    long double cos = -1;
-    std::int32_t index = 0;
-    bool found = false;
-    std::size_t sector = unknown_sector;  // of the winner, when it was kept
-  };
-  static constexpr std::size_t unknown_sector = SIZE_MAX;
+// Each point's sector is found once, in the sorted order of `rest` that the
+// corner cursors need.
+SectorPoints group_points(const Sectors& sectors, const std::vector<std::int32_t>& rest) {
+  const std::size_t m = sectors.size();
+  constexpr std::int32_t deep_point = -1;
+  SectorPoints groups;
+  std::vector<std::int32_t> sector_at(rest.size());
+  groups.start.assign(m + 1, 0);
+  std::size_t k = 0;
+  for_each_sector(sectors, rest, [&](const ExtPoint& p, std::size_t s) {
+    const bool kept_point = !sectors.deep(p, s);
+    if (kept_point) ++groups.start[s + 1];
+    sector_at[k++] = kept_point ? static_cast<std::int32_t>(s) : deep_point;
+  });
+  for (std::size_t s = 0; s < m; ++s) groups.start[s + 1] += groups.start[s];
+  groups.kept.resize(static_cast<std::size_t>(groups.start[m]));
+  std::vector<std::int32_t> fill(groups.start.begin(), groups.start.end() - 1);
+  for (k = 0; k < rest.size(); ++k)
+    if (sector_at[k] != deep_point) groups.kept[static_cast<std::size_t>(fill[static_cast<std::size_t>(sector_at[k])]++)] = rest[k];
+  return groups;
+}
+
+constexpr std::size_t unknown_sector = SIZE_MAX;
+
+// The best candidate of a step so far.
+struct Best {
+  long double cos = -1;
+  std::int32_t index = 0;
+  bool found = false;
+  std::size_t sector = unknown_sector;  // of the winner, when it was kept
+};
+
+// The walk: the chain up, then the chain down, each step over the sectors
+// near its vertex where that can be shown to be the literal step.
+struct Walk {
+  WrapState& st;
+  const Sectors& sectors;
+  const SectorPoints groups;
+  std::vector<char> stood_on;  // positions equal to a vertex the chain stood on, as in walk_chain
 
   // One candidate as the literal scan sees it.
   void offer(std::int32_t j, std::size_t sector, const ExtPoint& current, bool up, Best& best) {
@@ -444,46 +514,49 @@ struct SectorWrap {
   }
 
   void examine(std::size_t s, const ExtPoint& current, bool up, Best& best) {
-    for (std::int32_t k = sector_start[s]; k < sector_start[s + 1]; ++k) offer(kept[static_cast<std::size_t>(k)], s, current, up, best);
+    for (std::int32_t k = groups.start[s]; k < groups.start[s + 1]; ++k) offer(groups.kept[static_cast<std::size_t>(k)], s, current, up, best);
   }
 
-  // The step over the sectors near `current`, or false where it cannot be shown to be the literal one.
+  // The step over the sectors near `current` (`width` of them, `first` to
+  // `last`), or false where it cannot be shown to be the literal one.
   bool local_step(const ExtPoint& current, std::size_t own, bool up, Best& best) {
-    const std::size_t m = corner_index.size();
-    if (own == unknown_sector) own = sector_of(current);
-    if (deep(current, own)) return false;
-    std::size_t first = previous(own), last = next(own), width = 3;
+    const std::size_t m = sectors.size();
+    if (own == unknown_sector) own = sectors.sector_of(current);
+    if (sectors.deep(current, own)) return false;
+    std::size_t first = sectors.previous(own), last = sectors.next(own), width = 3;
     if (width >= m) {
       first = 0, last = m - 1, width = m;
     }
-    for (std::size_t s = first, k = 0; k < width; ++k, s = next(s)) examine(s, current, up, best);
+    for (std::size_t s = first, k = 0; k < width; ++k, s = sectors.next(s)) examine(s, current, up, best);
     for (;;) {
       const bool whole = width >= m;
       if (!best.found) {
         if (whole) return false;  // every point then, deep ones too
-        first = previous(first), examine(first, current, up, best), ++width;
-        if (width < m) last = next(last), examine(last, current, up, best), ++width;
+        first = sectors.previous(first), examine(first, current, up, best), ++width;
+        if (width < m) last = sectors.next(last), examine(last, current, up, best), ++width;
         continue;
       }
       const ExtPoint& w = st.points[best.index];
       const long double ax = w.x - current.x, ay = w.y - current.y;
-      const long double cross_slack = 0x1p-58L * (std::fabs(ax) + std::fabs(ay)) * span;
+      const long double slack = cross_slack(ax, ay, sectors.span);
       const long double length = std::sqrt(ax * ax + ay * ay);
-      const long double phi = std::fabs(best.cos) <= 1 - 0x1p-20L ? 0x1p-48L : 0x1p-28L;
-      const long double far_left = span * phi * (1 + 0x1p-40L) * length * (1 + 0x1p-58L) + cross_slack;
+      const long double phi = std::fabs(best.cos) <= steep_cos ? narrow_phi : wide_phi;
+      const long double reach = sectors.span * phi * reach_margin;  // L phi
+      const long double far_left = reach * length * round_up + slack;
       auto left = [&](const ExtPoint& v) { return ax * (v.y - current.y) - ay * (v.x - current.x); };
       long double right_most = 0;
-      for (std::size_t s = next(first), k = 0; k < (whole ? m : width); ++k, s = next(s)) right_most = std::max(right_most, -left(corner(s)));
-      const long double sigma = (right_most + cross_slack) / (length * (1 - 0x1p-58L));
-      if (!(deep_depth > sigma + span * phi * (1 + 0x1p-40L))) return false;
+      for (std::size_t s = sectors.next(first), k = 0; k < (whole ? m : width); ++k, s = sectors.next(s))
+        right_most = std::max(right_most, -left(sectors.corner(s)));
+      const long double sigma = (right_most + slack) / (length * round_down);
+      if (!(sectors.deep_depth > sigma + reach)) return false;
       if (whole) return true;
-      if (!(left(inner) > far_left)) return false;
-      if (!(left(corner(next(last))) > far_left)) {
-        last = next(last), examine(last, current, up, best), ++width;
+      if (!(left(sectors.inner) > far_left)) return false;
+      if (!(left(sectors.corner(sectors.next(last))) > far_left)) {
+        last = sectors.next(last), examine(last, current, up, best), ++width;
         continue;
       }
-      if (!(left(corner(first)) > far_left)) {
-        first = previous(first), examine(first, current, up, best), ++width;
+      if (!(left(sectors.corner(first)) > far_left)) {
+        first = sectors.previous(first), examine(first, current, up, best), ++width;
         continue;
       }
       return true;
@@ -494,10 +567,9 @@ struct SectorWrap {
     for (std::int32_t j = 1; j <= st.point_count; ++j) offer(j, unknown_sector, current, up, best);
   }
 
-  void walk(ExtPoint& current, const ExtPoint& target, bool up) {
+  void chain(ExtPoint& current, const ExtPoint& target, bool up) {
     std::fill(stood_on.begin(), stood_on.end(), 0);
-    long double prev_cos = -1;
-    bool first_step = true;
+    ChainSteps steps;
     std::size_t own = unknown_sector;  // current's sector, where the step that reached it knows it
     while (!same_point(current, target)) {
       Best best;
@@ -506,14 +578,7 @@ struct SectorWrap {
         literal_step(current, up, best);
       }
       if (!best.found) throw run_time_error(206, "Floating point underflow.");
-      if (first_step || best.cos != prev_cos) {
-        st.hull.push_back(best.index);
-        ++st.hull_count;
-      } else {
-        st.hull[st.hull_count] = best.index;
-      }
-      first_step = false;
-      prev_cos = best.cos;
+      steps.take(st, best.index, best.cos);
       current = st.points[best.index];
       own = best.sector;
     }
@@ -523,22 +588,23 @@ struct SectorWrap {
 }  // namespace
 
 bool wrap_hull_by_sectors(WrapState& st) {
-  SectorWrap wrap(st);
+  const long double span = safe_span(st);
+  if (span == 0) return false;
+  const long double deep_depth = span * deep_share;
+  std::vector<std::int32_t> rest = points_outside(st, inner_polygon(st, span, deep_depth));
+  Sectors sectors{st.points, span, deep_depth, hull_of(st.points, rest)};  // sorts rest for group_points
+  if (sectors.size() < 3 || !sectors.place_inner_point()) return false;
   try {
-    if (!wrap.safe_range() || !wrap.build_hull() || !wrap.place_inner_point()) return false;
-    wrap.group_points();
-  } catch (const Undecidable&) {
-    return false;
-  }
-  wrap.stood_on.assign(static_cast<std::size_t>(st.point_count) + 1, 0);
-  st.hull.assign(2, 0);
-  st.hull.reserve(wrap.corner_index.size() + 2);  // the list grows past it only where rounding splits an edge
-  st.hull[1] = st.lowest_index;
-  st.hull_count = 1;
-  ExtPoint current = st.lowest;
-  try {
-    wrap.walk(current, st.highest, true);
-    wrap.walk(current, st.lowest, false);
+    Walk walk{st, sectors, group_points(sectors, rest), {}};
+    rest = {};
+    walk.stood_on.assign(static_cast<std::size_t>(st.point_count) + 1, 0);
+    st.hull.assign(2, 0);
+    st.hull.reserve(sectors.size() + 2);  // the list grows past it only where rounding splits an edge
+    st.hull[1] = st.lowest_index;
+    st.hull_count = 1;
+    ExtPoint current = st.lowest;
+    walk.chain(current, st.highest, true);
+    walk.chain(current, st.lowest, false);
   } catch (const Undecidable&) {
     return false;
   }

@@ -141,6 +141,24 @@ void wrap_hull_literal(WrapState& st);  // every step scans every point
 // The literal wrap, or false after `steps` steps (the list then means nothing); -1: no limit.
 bool wrap_hull_literal_within(WrapState& st, std::int64_t steps);
 bool thin_sliver(const WrapState& st);  // the points lie within a nearly horizontal strip
+// One chain's steps as both wraps add them to the list: a step in the same
+// direction as the one before replaces the vertex in between; the first step
+// of a chain always adds one. Inline: it runs once per step of either wrap.
+struct ChainSteps {
+  long double prev_cos = -1;
+  bool first_step = true;
+
+  void take(WrapState& st, std::int32_t index, long double cosine) {
+    if (first_step || cosine != prev_cos) {
+      st.hull.push_back(index);
+      ++st.hull_count;
+    } else {
+      st.hull[st.hull_count] = index;
+    }
+    first_step = false;
+    prev_cos = cosine;
+  }
+};
 // sector_wrap.cpp: the same list as wrap_hull_literal, each step looking only
 // at the points in the sectors around an inner point that can win it; or false
 // (nothing done) where the coordinates leave the proof of that shortcut.
