@@ -1,5 +1,5 @@
-#include "int128.h"
 #include "inputs.h"
+#include "int128.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -145,7 +145,8 @@ std::vector<Point> lattice(long long count, std::int64_t g, Random& random) {
   points.reserve(static_cast<std::size_t>(count));
   while (static_cast<long long>(points.size()) < count) {
     shuffle(circle, random);
-    const auto take = std::min<long long>(static_cast<long long>(circle.size()), count - static_cast<long long>(points.size()));
+    const auto take =
+        std::min<long long>(static_cast<long long>(circle.size()), count - static_cast<long long>(points.size()));
     points.insert(points.end(), circle.begin(), circle.begin() + take);
   }
   return points;

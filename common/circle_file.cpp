@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <limits.h>
 
 namespace common {
 

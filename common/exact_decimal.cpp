@@ -48,8 +48,7 @@ ExactDecimal exact_decimal(long double value) {
   std::uint64_t significand = 0;
   std::uint16_t sign_and_exponent = 0;
   std::memcpy(&significand, &value, sizeof significand);
-  std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&value) + sizeof significand,
-              sizeof sign_and_exponent);
+  std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&value) + sizeof significand, sizeof sign_and_exponent);
   const int biased = sign_and_exponent & 0x7fff;
   // value = significand * 2^exponent exactly; denormals share the smallest exponent.
   const int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;

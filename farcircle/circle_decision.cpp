@@ -14,8 +14,7 @@ void three_point_circle(FarState& st) {
   const long double D = (x1 - x3) * (y2 - y3) - (x2 - x3) * (y1 - y3);
   if (D == 0) {
     // Collinear: no circle passes through all three. Take the farthest two as diameter.
-    const long double d12 = distance(x1, y1, x2, y2), d13 = distance(x1, y1, x3, y3),
-                      d23 = distance(x2, y2, x3, y3);
+    const long double d12 = distance(x1, y1, x2, y2), d13 = distance(x1, y1, x3, y3), d23 = distance(x2, y2, x3, y3);
     long double ex = x1, ey = y1, fx = x2, fy = y2;
     if (d13 > d12 && d13 >= d23) fx = x3, fy = y3;
     else if (d23 > d12 && d23 > d13) ex = x3, ey = y3;

@@ -15,8 +15,7 @@
 
 namespace farcircle {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "farcircle computes in the x87 80-bit extended format");
+static_assert(std::numeric_limits<long double>::digits == 64, "farcircle computes in the x87 80-bit extended format");
 
 inline constexpr const char* program_name = "farcircle";
 inline constexpr const char* point_file_name = "circle.inp";

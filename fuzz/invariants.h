@@ -213,7 +213,7 @@ inline std::size_t count_outside(const std::vector<ExactPoint>& points, const st
 // allowance for the written circle, or infinity where the bound says nothing
 // useful (not below the radius).
 struct AngleMethodRounding {
-  double eta;                // twice the largest error of one rounded cosine
+  double eta;                    // twice the largest error of one rounded cosine
   double hull_error_per_radius;  // how far outside its hull a point may lie, over the radius
 };
 
@@ -296,7 +296,8 @@ inline bool parse_plain_point_file(std::string_view bytes, bool reals, std::vect
     return true;
   };
   Decimal count;
-  if (!number('\r', count) || !line_end() || count.scale != 0 || count.digits < 1 || count.digits > 100000) return false;
+  if (!number('\r', count) || !line_end() || count.scale != 0 || count.digits < 1 || count.digits > 100000)
+    return false;
   points.clear();
   for (long n = count.digits.get_si(); n > 0; --n) {
     ExactPoint p;

@@ -17,8 +17,8 @@ namespace program {
 namespace {
 
 struct Edge {
-  std::int64_t dx, dy;  // from its start (ax, ay) to its end
-  common::int128 offset;      // dx * ay - dy * ax
+  std::int64_t dx, dy;    // from its start (ax, ay) to its end
+  common::int128 offset;  // dx * ay - dy * ax
   // The same in doubles, and how far the double test can be off. dx, dy and
   // the coordinates are exact; the two products (each at most (|dx| + |dy|)
   // 2^31), the rounded offset (as large) and the two differences are each off
@@ -29,7 +29,8 @@ struct Edge {
 
 Edge MakeEdge(std::int64_t dx, std::int64_t dy, common::int128 offset) {
   const double realDx = static_cast<double>(dx), realDy = static_cast<double>(dy);
-  return {dx, dy, offset, realDx, realDy, static_cast<double>(offset), (std::fabs(realDx) + std::fabs(realDy)) * 0x1p-17};
+  return {
+      dx, dy, offset, realDx, realDy, static_cast<double>(offset), (std::fabs(realDx) + std::fabs(realDy)) * 0x1p-17};
 }
 
 // Strictly left: dx * (y - ay) - dy * (x - ax) > 0, exact in 128 bits.
@@ -48,7 +49,8 @@ void DropInteriorPoints(ProgramState& S) {
   std::array<PointRec, Directions> extreme;
   std::array<std::int64_t, Directions> best;
   extreme.fill(S.Points[1]);
-  for (int d = 0; d < Directions; ++d) best[d] = direction[d][0] * std::int64_t{S.Points[1].x} + direction[d][1] * std::int64_t{S.Points[1].y};
+  for (int d = 0; d < Directions; ++d)
+    best[d] = direction[d][0] * std::int64_t{S.Points[1].x} + direction[d][1] * std::int64_t{S.Points[1].y};
   for (std::int32_t i = 2; i <= S.Count; ++i) {
     const PointRec p = S.Points[i];
     for (int d = 0; d < Directions; ++d) {
@@ -70,7 +72,8 @@ void DropInteriorPoints(ProgramState& S) {
     const PointRec& b = extreme[(d + 1) % Directions];
     if (a.x == b.x && a.y == b.y) continue;
     const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
-    edges[edgeCount++] = MakeEdge(dx, dy, static_cast<common::int128>(dx) * a.y - static_cast<common::int128>(dy) * a.x);
+    edges[edgeCount++] =
+        MakeEdge(dx, dy, static_cast<common::int128>(dx) * a.y - static_cast<common::int128>(dy) * a.x);
   }
   if (edgeCount < 3) return;
 

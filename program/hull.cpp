@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "int128.h"
-#include "self_check.h"
 #include "program.h"
+#include "self_check.h"
 
 namespace program {
 

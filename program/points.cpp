@@ -12,7 +12,7 @@ namespace {
 constexpr std::int64_t InitialRoom = 1 << 16;
 // Every point but the last takes at least "0 0" and a CR.
 constexpr std::uint64_t FewestBytesPerPoint = 4;
-}
+}  // namespace
 
 void ReadPoints(ProgramState& S, common::ByteSource& input) {
   PointReader In(input);
@@ -22,8 +22,9 @@ void ReadPoints(ProgramState& S, common::ByteSource& input) {
   S.Points.assign(1, PointRec{0, 0});
   // Room for what the file can hold, whatever count it claims.
   const std::uint64_t size = In.SizeHint();
-  const std::int64_t room = size > 0 ? static_cast<std::int64_t>(std::min<std::uint64_t>(size / FewestBytesPerPoint + 1, S.Count))
-                                     : std::min<std::int64_t>(S.Count, InitialRoom);
+  const std::int64_t room =
+      size > 0 ? static_cast<std::int64_t>(std::min<std::uint64_t>(size / FewestBytesPerPoint + 1, S.Count))
+               : std::min<std::int64_t>(S.Count, InitialRoom);
   S.Points.reserve(static_cast<std::size_t>(room) + 1);
   for (std::int64_t i = 1; i <= S.Count; ++i) {
     std::int32_t x, y;

@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "int128.h"
 #include "byte_source.h"
+#include "int128.h"
 #include "run_error.h"
 
 namespace program {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "program computes in the x87 80-bit extended format");
+static_assert(std::numeric_limits<long double>::digits == 64, "program computes in the x87 80-bit extended format");
 
 inline constexpr const char* ProgramName = "program";
 inline constexpr const char* PointFileName = "Circle.Inp";
@@ -60,7 +59,6 @@ struct ProgramState {
   std::int32_t HullCount = 0;
   std::vector<HullPointRec> HullPoints;
 };
-
 
 // core.cpp: the whole run from the point file's bytes to the circle file's text, or the error that ends it.
 common::RunOutcome run_program(common::ByteSource& input);

@@ -3,8 +3,8 @@
 // file. An integer is read past blanks and line ends in front of it.
 #include <cstring>
 
-#include "quote.h"
 #include "program.h"
+#include "quote.h"
 
 namespace program {
 
@@ -38,7 +38,8 @@ bool ScanInteger(const unsigned char*& p, const unsigned char* end, std::int64_t
   std::uint64_t magnitude = 0;  // wraps only for runs too long to be accepted below
   while (p != end && static_cast<unsigned char>(*p - '0') < 10) magnitude = magnitude * 10 + (*p++ - '0');
   if (p == end || !IsBlank(*p) || p == digits || p - digits > 10) return false;
-  const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  const std::int64_t signedValue =
+      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   if (signedValue < std::numeric_limits<std::int32_t>::min() || signedValue > std::numeric_limits<std::int32_t>::max())
     return false;
   value = static_cast<std::int32_t>(signedValue);

@@ -8,6 +8,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # A warning fails the test build; a user's own build only shows it.
 "$root/scripts/build.sh" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+# The sources keep one format (.clang-format); clang-format 14, as other
+# versions format some lines differently.
+(cd "$root" && find . -path ./build -prune -o -path './build-*' -prune -o -path ./fuzz/corpus -prune \
+   -o \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format-14 --dry-run --Werror)
+
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

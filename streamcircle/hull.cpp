@@ -16,7 +16,7 @@ namespace {
 // the directed line a -> b. Differences of 32-bit values need 64 bits, their
 // products 128.
 common::int128 turn(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t px,
-              std::int32_t py) {
+                    std::int32_t py) {
   common::int128 end_dx = std::int64_t{bx} - ax;
   common::int128 end_dy = std::int64_t{by} - ay;
   common::int128 point_dx = std::int64_t{px} - ax;
@@ -79,7 +79,7 @@ bool hull_is_convex(const StreamState& st) {
     const std::int32_t cx = st.hull_x[c], cy = st.hull_y[c];
     const common::int128 t = turn(ax, ay, bx, by, cx, cy);
     const common::int128 onward = common::int128{std::int64_t{bx} - ax} * (std::int64_t{cx} - bx) +
-                            common::int128{std::int64_t{by} - ay} * (std::int64_t{cy} - by);
+                                  common::int128{std::int64_t{by} - ay} * (std::int64_t{cy} - by);
     if (t < 0 || (t == 0 && onward <= 0)) return false;
     if (lower(bx, by, ax, ay) && lower(bx, by, cx, cy)) ++lowest_count;
   }
@@ -230,8 +230,7 @@ void join_extremes(InnerPolygon& inner) {
 bool strictly_inside(const InnerPolygon& inner, std::int32_t x, std::int32_t y) {
   if (inner.size < 3) return false;
   bool inside = true;
-  for (int i = 0; i < inner.size; ++i)
-    inside &= turn(inner.x[i], inner.y[i], inner.x[i + 1], inner.y[i + 1], x, y) > 0;
+  for (int i = 0; i < inner.size; ++i) inside &= turn(inner.x[i], inner.y[i], inner.x[i + 1], inner.y[i + 1], x, y) > 0;
   return inside;
 }
 
@@ -290,8 +289,8 @@ std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y) 
   const std::int32_t seeing = find_seeing_edge(st, x, y, in_hull);
   if (in_hull) return -1;
   // Without a seeing edge the point is on the boundary, or the fan was misread: every edge is walked.
-  const std::int32_t position = seeing >= 0 ? apply_changes(st, seeing_run(st, seeing, x, y), x, y)
-                                            : insert_hull_point_literal(st, x, y);
+  const std::int32_t position =
+      seeing >= 0 ? apply_changes(st, seeing_run(st, seeing, x, y), x, y) : insert_hull_point_literal(st, x, y);
   if (position >= 0 && take_extremes(st.inner, x, y)) join_extremes(st.inner);
   return position;
 }

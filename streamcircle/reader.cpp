@@ -65,14 +65,16 @@ bool PointReader::read_integer(std::int32_t& value) {
   if (*byte == '+' || *byte == '-') ++byte;
   const unsigned char* digits = byte;
   std::uint64_t magnitude = 0;  // 19 digits cannot overflow it
-  for (; byte != blocks_.end && is_digit(*byte) && byte - digits < 19; ++byte) magnitude = magnitude * 10 + (*byte - '0');
+  for (; byte != blocks_.end && is_digit(*byte) && byte - digits < 19; ++byte)
+    magnitude = magnitude * 10 + (*byte - '0');
   constexpr std::uint64_t limit = 2147483648ULL;
   if (byte == blocks_.end || byte == digits || is_digit(*byte) || magnitude > limit ||
       (magnitude == limit && !negative))
     return read_integer_literal(value);
   blocks_.next = byte;
   last_was_line_end_ = false;
-  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                             : static_cast<std::int64_t>(magnitude));
   return true;
 }
 

@@ -13,8 +13,7 @@ double difference(std::int32_t a, std::int32_t b) { return static_cast<double>(s
 double sum(std::int32_t a, std::int32_t b) { return static_cast<double>(std::int64_t{a} + b); }
 
 // Keeps the first vertex of the range strictly farther from the centre than `farthest`.
-void scan_arc_literal(const StreamState& st, std::int32_t from, std::int32_t to, double& farthest,
-                      std::int32_t& pick) {
+void scan_arc_literal(const StreamState& st, std::int32_t from, std::int32_t to, double& farthest, std::int32_t& pick) {
   for (std::int32_t i = from; i < to; ++i) {
     double d = squared_distance_from_centre(st, st.hull_x[i], st.hull_y[i]);
     if (d > farthest) {
@@ -105,7 +104,7 @@ void circle_through(StreamState& st, std::int32_t q, std::int32_t l, std::int32_
 
   // Exact, then rounded once: the products of 32-bit differences need 128 bits.
   common::int128 den_exact = common::int128{std::int64_t{jx} - qx} * (std::int64_t{qy} - ly) -
-                       common::int128{std::int64_t{lx} - qx} * (std::int64_t{qy} - jy);
+                             common::int128{std::int64_t{lx} - qx} * (std::int64_t{qy} - jy);
   if (den_exact == 0) {
     return;  // collinear: the diameter circle already set stands
   }

@@ -217,10 +217,8 @@ void find_circle(WrapState& st, VertexSearch search) {
       break;
     }
     // Drop the vertex whose angle is not acute; a right angle counts as not acute.
-    if (cos_p <= 0)
-      p = r;
-    else
-      q = r;
+    if (cos_p <= 0) p = r;
+    else q = r;
   }
   check_arithmetic();
 }

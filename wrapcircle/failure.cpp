@@ -22,48 +22,34 @@ common::RunError run_time_error(int code, const char* text) {
 
 int io_error_code(int error_number, bool writing) {
   switch (error_number) {
-    case ENOENT:
-      return 2;
+    case ENOENT: return 2;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
+    case ELOOP: return 3;
     case EMFILE:
-    case ENFILE:
-      return 4;
+    case ENFILE: return 4;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY:
-      return 5;
+    case ETXTBSY: return 5;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return 101;
-    default:
-      return writing ? 29 : 30;  // write fault, read fault
+    case EFBIG: return 101;
+    default: return writing ? 29 : 30;  // write fault, read fault
   }
 }
 
 std::string io_error_text(int code) {
   switch (code) {
-    case 2:
-      return "File not found";
-    case 3:
-      return "Invalid filename";
-    case 4:
-      return "Too many open files";
-    case 5:
-      return "File access denied";
-    case 100:
-      return "Read beyond end of file";
-    case 101:
-      return "Disk full";
-    case 106:
-      return "Invalid numeric input";
-    default:
-      return "I/O error " + std::to_string(code);
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 100: return "Read beyond end of file";
+    case 101: return "Disk full";
+    case 106: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
   }
 }
 

@@ -25,7 +25,8 @@ std::string decimal(std::uint64_t value) {
 
 std::string with_thousandths(const std::string& whole, unsigned thousandths) {
   std::string text = whole + ".000";
-  for (std::size_t i = text.size(); thousandths != 0; thousandths /= 10) text[--i] = static_cast<char>('0' + thousandths % 10);
+  for (std::size_t i = text.size(); thousandths != 0; thousandths /= 10)
+    text[--i] = static_cast<char>('0' + thousandths % 10);
   return text;
 }
 

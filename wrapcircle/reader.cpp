@@ -175,8 +175,8 @@ bool finish_count(const CountScan& scan, std::int32_t& value) {
 void scan_real_byte(RealScan& scan, unsigned char byte) {
   using enum RealState;
   const RealState state = scan.state;
-  const bool in_mantissa = state == start || state == after_sign || state == integer_digits ||
-                           state == bare_point || state == fraction;
+  const bool in_mantissa =
+      state == start || state == after_sign || state == integer_digits || state == bare_point || state == fraction;
   const bool after_point = state == bare_point || state == fraction;
   const bool in_exponent = state == after_e || state == exponent_sign || state == exponent_digits;
   if (is_digit(byte) && in_mantissa) {
@@ -185,10 +185,8 @@ void scan_real_byte(RealScan& scan, unsigned char byte) {
     if (after_point) ++scan.fraction_digits;
     if (digit != 0 || !scan.significant.empty()) {
       ++scan.significant_count;
-      if (scan.significant.size() < significant_limit)
-        scan.significant.push_back(static_cast<char>(byte));
-      else if (digit != 0)
-        scan.dropped_non_zero = true;
+      if (scan.significant.size() < significant_limit) scan.significant.push_back(static_cast<char>(byte));
+      else if (digit != 0) scan.dropped_non_zero = true;
     }
     scan.state = after_point ? fraction : integer_digits;
   } else if (is_digit(byte) && in_exponent) {
@@ -267,7 +265,8 @@ void read_points(WrapState& st, common::ByteSource& input) {
   const std::uint64_t room = size > 0 ? size / 4 + 1 : 65536;
   st.points = {};
   st.points.push_back(ExtPoint{0, 0});
-  st.points.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.point_count), room)) + 1);
+  st.points.reserve(
+      static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.point_count), room)) + 1);
   for (std::int32_t i = 1; i <= st.point_count; ++i) {
     ExtPoint p;
     p.x = reader.read_real();

@@ -288,7 +288,8 @@ InnerPolygon inner_polygon(const WrapState& st, long double span, long double de
   std::array<double, polygon_edges> dx, dy, best;
   std::array<std::int32_t, polygon_edges> extreme;
   for (int k = 0; k < polygon_edges; ++k) {
-    dx[k] = std::cos(2 * std::numbers::pi * k / polygon_edges), dy[k] = std::sin(2 * std::numbers::pi * k / polygon_edges);
+    dx[k] = std::cos(2 * std::numbers::pi * k / polygon_edges),
+    dy[k] = std::sin(2 * std::numbers::pi * k / polygon_edges);
     best[k] = -INFINITY, extreme[k] = 1;
   }
   for (std::int32_t i = 1; i <= st.point_count; ++i) {
@@ -388,16 +389,15 @@ struct Sectors {
     double angle = pseudo_angle(p);
     if (!(angle >= corner_angles[0])) angle += 4;  // a NaN too: any guess will do
     const double share = (angle - corner_angles[0]) / 4 * static_cast<double>(m);
-    std::size_t i = share >= 0 && share < static_cast<double>(m) ? static_cast<std::size_t>(bucket_first[static_cast<std::size_t>(share)]) : 0;
+    std::size_t i = share >= 0 && share < static_cast<double>(m)
+                        ? static_cast<std::size_t>(bucket_first[static_cast<std::size_t>(share)])
+                        : 0;
     while (i < m && corner_angles[i] <= angle) ++i;
     i = i == 0 ? m - 1 : i - 1;
     for (std::size_t tries = 0; tries <= m; ++tries) {
-      if (orientation(inner, corner(i), p) < 0)
-        i = previous(i);
-      else if (orientation(inner, corner(next(i)), p) >= 0)
-        i = next(i);
-      else
-        return i;
+      if (orientation(inner, corner(i), p) < 0) i = previous(i);
+      else if (orientation(inner, corner(next(i)), p) >= 0) i = next(i);
+      else return i;
     }
     throw Undecidable{};
   }
@@ -478,7 +478,8 @@ SectorPoints group_points(const Sectors& sectors, const std::vector<std::int32_t
   groups.kept.resize(static_cast<std::size_t>(groups.start[m]));
   std::vector<std::int32_t> fill(groups.start.begin(), groups.start.end() - 1);
   for (k = 0; k < rest.size(); ++k)
-    if (sector_at[k] != deep_point) groups.kept[static_cast<std::size_t>(fill[static_cast<std::size_t>(sector_at[k])]++)] = rest[k];
+    if (sector_at[k] != deep_point)
+      groups.kept[static_cast<std::size_t>(fill[static_cast<std::size_t>(sector_at[k])]++)] = rest[k];
   return groups;
 }
 
@@ -514,7 +515,8 @@ struct Walk {
   }
 
   void examine(std::size_t s, const ExtPoint& current, bool up, Best& best) {
-    for (std::int32_t k = groups.start[s]; k < groups.start[s + 1]; ++k) offer(groups.kept[static_cast<std::size_t>(k)], s, current, up, best);
+    for (std::int32_t k = groups.start[s]; k < groups.start[s + 1]; ++k)
+      offer(groups.kept[static_cast<std::size_t>(k)], s, current, up, best);
   }
 
   // The step over the sectors near `current` (`width` of them, `first` to

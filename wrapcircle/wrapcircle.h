@@ -13,8 +13,7 @@
 
 namespace wrapcircle {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "wrapcircle computes in the x87 80-bit extended format");
+static_assert(std::numeric_limits<long double>::digits == 64, "wrapcircle computes in the x87 80-bit extended format");
 
 inline constexpr const char* program_name = "wrapcircle";
 inline constexpr const char* point_file_name = "CIRCLE.INP";
@@ -88,7 +87,7 @@ common::RunError io_error(const char* file, std::int64_t line, int code);
 common::RunError run_time_error(int code, const char* text);
 int io_error_code(int error_number, bool writing);  // errno -> the program's I/O error code
 std::string io_error_text(int code);                // "Invalid numeric input" ...
-void check_arithmetic();  // throws on an overflow, a zero divide or an invalid operation
+void check_arithmetic();                            // throws on an overflow, a zero divide or an invalid operation
 
 // reader.cpp: the count and the coordinates. A real in the short form that
 // most files hold ([sign] digits [. digits], at most 19 digits, ending inside
@@ -123,8 +122,8 @@ struct RealScan {
   long double value = 0;             // all digits, the point ignored, as value * 10 + digit
   std::int64_t fraction_digits = 0;  // digits after the point
   bool exponent_negative = false;
-  std::int64_t exponent = 0;         // saturates
-  std::string significant;           // digits from the first non-zero one, at most a bounded number
+  std::int64_t exponent = 0;           // saturates
+  std::string significant;             // digits from the first non-zero one, at most a bounded number
   std::int64_t significant_count = 0;  // all of them, kept or not
   bool dropped_non_zero = false;       // a non-zero digit beyond the kept ones
 };

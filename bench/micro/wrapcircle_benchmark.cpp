@@ -64,7 +64,8 @@ void register_routines(const std::string& shape, long long points) {
 
   // The angle iteration over the wrapped hull, with each vertex search.
   for (const VertexSearch search : {VertexSearch::pruned, VertexSearch::literal}) {
-    const std::string name = search == VertexSearch::pruned ? "wrapcircle_find_circle" : "wrapcircle_find_circle_literal";
+    const std::string name =
+        search == VertexSearch::pruned ? "wrapcircle_find_circle" : "wrapcircle_find_circle_literal";
     benchmark::RegisterBenchmark((name + suffix).c_str(), [st, prepare, search](benchmark::State& state) {
       prepare();
       std::feclearexcept(FE_ALL_EXCEPT);

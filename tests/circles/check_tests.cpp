@@ -117,8 +117,11 @@ TEST(CirclesCheck, ExitStatusesAndMessages) {
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.err, message);
   }
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"check"}, {"check", "p.txt"}, {"check", "p.txt", "c.txt", "x.txt"}, {"check", "p.txt", "c.txt", "--bin", "x"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"check"},
+                                             {"check", "p.txt"},
+                                             {"check", "p.txt", "c.txt", "x.txt"},
+                                             {"check", "p.txt", "c.txt", "--bin", "x"}}) {
     missing.args = args;
     RunResult result = run_in_dir(CIRCLES_BIN, missing);
     EXPECT_EQ(result.exit_status, 2) << args.back();
@@ -133,8 +136,9 @@ TEST(CirclesCheck, MarginJustInsideAndJustOutside) {
   EXPECT_NE(inside.out.find("\noutside: 0 points\nmax excess: 0.0012\n"), std::string::npos) << inside.out;
   RunResult outside = check("2\n1.001207106781186547524400844363 0\n-1 0\n", "0.000 0.000 1.000\r\n");
   EXPECT_EQ(outside.exit_status, 1) << outside.out;
-  EXPECT_NE(outside.out.find("points outside:\n  line 2: 1.001207106781186547524400844363 0, 0.0012 beyond the radius\n"),
-            std::string::npos)
+  EXPECT_NE(
+      outside.out.find("points outside:\n  line 2: 1.001207106781186547524400844363 0, 0.0012 beyond the radius\n"),
+      std::string::npos)
       << outside.out;
 }
 

@@ -212,7 +212,7 @@ TEST(CirclesTool, FiguresAtEveryMagnitude) {
     const char* method;
     const char* circle;
     const char* smallest;
-    const char* row;  // collapsed, without the time column
+    const char* row;     // collapsed, without the time column
     const char* r_text;  // "": 5 and 299 zeros
   };
   const Case cases[] = {
@@ -240,7 +240,8 @@ TEST(CirclesTool, FiguresAtEveryMagnitude) {
     EXPECT_NE(result.out.find(std::string("\n") + c.smallest + "\n"), std::string::npos) << result.out;
     EXPECT_EQ(row(result.out, c.method).substr(0, std::string(c.row).size()), c.row) << result.out;
     std::istringstream lines(result.out);
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 160u) << line;  // eight columns of at most 24
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), 160u) << line;  // eight columns of at most 24
     RunResult json = tool({{"p.txt", c.points}}, {"p.txt", "--bin", fake.dir.string(), "--only", c.method, "--json"});
     const nlohmann::json entry = nlohmann::json::parse(json.out)["methods"][0];
     EXPECT_EQ(entry["r_text"], *c.r_text ? std::string(c.r_text) : half) << json.out;
@@ -282,8 +283,8 @@ TEST(CirclesTool, AFailingProgramShowsItsOwnMessage) {
   EXPECT_EQ(row(result.out, "program"), "program exit 1: program: Circle.Inp: line 2: \"x\" is not an integer");
   EXPECT_EQ(row(result.out, "wrapcircle"),
             "wrapcircle exit 1: wrapcircle: CIRCLE.INP: line 1: error 106 / Invalid numeric input.");
-  EXPECT_EQ(row(result.out, "farcircle"),
-            "farcircle not found: " + (fake.dir / "farcircle" / "farcircle").string() + " (build it first, or give --bin DIR)");
+  EXPECT_EQ(row(result.out, "farcircle"), "farcircle not found: " + (fake.dir / "farcircle" / "farcircle").string() +
+                                              " (build it first, or give --bin DIR)");
   EXPECT_NE(result.out.find("smallest circle: centre (2.000, 0.833), radius 2.167"), std::string::npos);
 
   FakePrograms odd(Scripts{
@@ -292,8 +293,7 @@ TEST(CirclesTool, AFailingProgramShowsItsOwnMessage) {
       {"wrapcircle", "sleep 30"},
       {"farcircle", writes_circle("farcircle", "2 0.833 2.167")},
   });
-  RunResult second =
-      tool({{"p.txt", "3\n0 0\n4 0\n2 3\n"}}, {"p.txt", "--bin", odd.dir.string(), "--timeout", "1"});
+  RunResult second = tool({{"p.txt", "3\n0 0\n4 0\n2 3\n"}}, {"p.txt", "--bin", odd.dir.string(), "--timeout", "1"});
   ASSERT_EQ(second.exit_status, 0) << second.err;
   EXPECT_EQ(row(second.out, "streamcircle"), "streamcircle exit 0 but no CIRCLE.OUT");
   EXPECT_EQ(row(second.out, "program"), "program unreadable Circle.out: \"x y\"");
@@ -307,7 +307,8 @@ TEST(CirclesTool, Json) {
       {"program", "echo 'program: Circle.Inp: line 2: bad' >&2; exit 1"},
       {"farcircle", writes_circle("farcircle", "1.5 2 2.5")},
   });
-  RunResult result = tool({{"p.txt", "2\n0 0\n3 4\n"}}, {"p.txt", "--json", "--only", the_four, "--bin", fake.dir.string()});
+  RunResult result =
+      tool({{"p.txt", "2\n0 0\n3 4\n"}}, {"p.txt", "--json", "--only", the_four, "--bin", fake.dir.string()});
   ASSERT_EQ(result.exit_status, 0) << result.err;
   const nlohmann::json json = nlohmann::json::parse(result.out);
   EXPECT_EQ(json["file"], "p.txt");
@@ -356,9 +357,15 @@ TEST(CirclesTool, PointFileErrors) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, "");
   }
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"a", "b"}, {"p.txt", "--colour"}, {"p.txt", "--svg"}, {"p.txt", "--timeout", "x"},
-           {"gen", "--shape", "spiral"}, {"gen", "--count", "ten"}, {"gen", "--count", "0"}, {"gen", "--size", "3"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{},
+                                                                                    {"a", "b"},
+                                                                                    {"p.txt", "--colour"},
+                                                                                    {"p.txt", "--svg"},
+                                                                                    {"p.txt", "--timeout", "x"},
+                                                                                    {"gen", "--shape", "spiral"},
+                                                                                    {"gen", "--count", "ten"},
+                                                                                    {"gen", "--count", "0"},
+                                                                                    {"gen", "--size", "3"}}) {
     RunResult result = tool({}, args);
     EXPECT_EQ(result.exit_status, 2) << (args.empty() ? "" : args.back());
     EXPECT_NE(result.err.find("usage:"), std::string::npos);
@@ -422,7 +429,8 @@ TEST(CirclesTool, PictureOfManyPointsIsSampledAndScaled) {
   options.shape = "disk";
   options.range = 1000000;
   options.decimals = 0;
-  RunResult result = tool({{"p.txt", generate_points(options)}}, {"p.txt", "--svg", "p.svg", "--bin", none.dir.string()});
+  RunResult result =
+      tool({{"p.txt", generate_points(options)}}, {"p.txt", "--svg", "p.svg", "--bin", none.dir.string()});
   ASSERT_EQ(result.exit_status, 0) << result.err;
   std::vector<XmlElement> elements = svg_elements(result.files["p.svg"]);
   size_t dots = 0;
@@ -506,10 +514,12 @@ TEST(CirclesTool, WrapcircleSkippedOnlyBeyondItsReach) {
   EXPECT_TRUE(parse_points("2\n0 1e999\n-1e999 0.5\n", "p.txt").within_wrap_reach);
 
   FakePrograms fake(Scripts{{"wrapcircle", writes_circle("wrapcircle", "0 0 1")}});
-  RunResult far = tool({{"p.txt", "2\n0 -" + refused + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
+  RunResult far =
+      tool({{"p.txt", "2\n0 -" + refused + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
   ASSERT_EQ(far.exit_status, 0) << far.err;
   EXPECT_EQ(row(far.out, "wrapcircle"), "wrapcircle skipped: a coordinate lies beyond the 80-bit range it reads");
-  RunResult near = tool({{"p.txt", "2\n0 -" + read + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
+  RunResult near =
+      tool({{"p.txt", "2\n0 -" + read + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
   ASSERT_EQ(near.exit_status, 0) << near.err;
   EXPECT_EQ(row(near.out, "wrapcircle").substr(0, 18), "wrapcircle 0 0 1 2") << near.out;
 }

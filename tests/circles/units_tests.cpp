@@ -34,10 +34,12 @@ TEST(CirclesDecimal, ParsesExactly) {
     int scale;
   };
   const Case cases[] = {
-      {"12", "12", 0},        {"-0.50", "-5", 1},   {"+7", "7", 0},     {"1e3", "1000", 0},
-      {"2.5e-3", "25", 4},    {"10e-1", "1", 0},    {".5", "5", 1},     {"5.", "5", 0},
-      {"-0", "0", 0},         {"007.250", "725", 2}, {"1E+2", "100", 0},
-      {"123456789012345678901234567890.5", "1234567890123456789012345678905", 1},
+      {"12", "12", 0},     {"-0.50", "-5", 1},
+      {"+7", "7", 0},      {"1e3", "1000", 0},
+      {"2.5e-3", "25", 4}, {"10e-1", "1", 0},
+      {".5", "5", 1},      {"5.", "5", 0},
+      {"-0", "0", 0},      {"007.250", "725", 2},
+      {"1E+2", "100", 0},  {"123456789012345678901234567890.5", "1234567890123456789012345678905", 1},
   };
   for (const Case& c : cases) {
     Decimal value;
@@ -60,8 +62,9 @@ TEST(CirclesDecimal, Texts) {
     mpq_class value;
     const char* text;
   };
-  const Case thirds[] = {{mpq_class(1, 16), "0.063"},   {mpq_class(-1, 16), "-0.063"}, {mpq_class(4001, 2000), "2.001"},
-                         {mpq_class(-1, 10000), "0.000"}, {mpq_class(-83, 94), "-0.883"}, {mpq_class(2), "2.000"}};
+  const Case thirds[] = {{mpq_class(1, 16), "0.063"},      {mpq_class(-1, 16), "-0.063"},
+                         {mpq_class(4001, 2000), "2.001"}, {mpq_class(-1, 10000), "0.000"},
+                         {mpq_class(-83, 94), "-0.883"},   {mpq_class(2), "2.000"}};
   for (const Case& c : thirds) EXPECT_EQ(fixed3(c.value), c.text) << c.value.get_str();
   const Case roots[] = {{mpq_class(2), "1.414"},
                         {mpq_class(4), "2.000"},
@@ -73,7 +76,8 @@ TEST(CirclesDecimal, Texts) {
 }
 
 TEST(CirclesPointFile, ReadsAnyLineEndsExactly) {
-  for (const char* text : {"3\r\n1 2\r\n-3 4.5\r\n5 6\r\n", "3\n1 2\n-3 4.5\n5 6\n", "3 1 2 -3\t4.50 5 6", "3\r1 2\r-3 4.5\r5 6"}) {
+  for (const char* text :
+       {"3\r\n1 2\r\n-3 4.5\r\n5 6\r\n", "3\n1 2\n-3 4.5\n5 6\n", "3 1 2 -3\t4.50 5 6", "3\r1 2\r-3 4.5\r5 6"}) {
     PointSet p = points_of(text);
     ASSERT_EQ(p.size(), 3u) << text;
     EXPECT_EQ(p.scale, 4);
@@ -182,10 +186,10 @@ TEST(CirclesJudge, FiguresAreExactAtEveryMagnitude) {
        "500000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
        "000000000000000000000000000000000000000000000000000000000000000000000000000000.500"},
-      {"1e-300: a radius of 0 against a positive smallest radius", "3\n1e-300 0\n0 1e-300\n0 0\n", "0 0 0", 0,
-       "0.0000", "0.000", "0.000"},
-      {"1e-300: the radius of the farthest point", "3\n1e-300 0\n0 1e-300\n0 0\n", "0 0 1e-300", 0, "0.0000",
-       "1.414", "0.000"},
+      {"1e-300: a radius of 0 against a positive smallest radius", "3\n1e-300 0\n0 1e-300\n0 0\n", "0 0 0", 0, "0.0000",
+       "0.000", "0.000"},
+      {"1e-300: the radius of the farthest point", "3\n1e-300 0\n0 1e-300\n0 0\n", "0 0 1e-300", 0, "0.0000", "1.414",
+       "0.000"},
       {"mixed magnitudes: a millionth and 10^12", "2\n0.000001 0\n1000000000000 0\n", "500000000000 0 499999999999.999",
        0, "0.0010", "1.000", "500000000000.000"},
       {"a radius of 0 on the single point", "1\n3 3\n", "3 3 0", 0, "0.0000", "", "0.000"},
@@ -222,10 +226,8 @@ TEST(CirclesDecimal, RoundsRootsAndDifferencesExactly) {
   for (const Case& c : cases) EXPECT_EQ(root_minus_text(c.square, c.minus, c.decimals), c.text) << c.text;
   const std::pair<const char*, const char*> shown[] = {
       {"-4611686016279904300.000", "-4611686016279904300.000"},  // 24 characters: as written
-      {"12345678901234567890123.45", "1.234567890e+22"},
-      {"-99999999999999999999999.99", "-1.000000000e+23"},
-      {"0.0000000000000000000000012345678905", "1.234567891e-24"},
-      {"0.00000000000000000000000000", "0.000000000e+00"},
+      {"12345678901234567890123.45", "1.234567890e+22"},           {"-99999999999999999999999.99", "-1.000000000e+23"},
+      {"0.0000000000000000000000012345678905", "1.234567891e-24"}, {"0.00000000000000000000000000", "0.000000000e+00"},
   };
   for (const auto& [number, text] : shown) EXPECT_EQ(fitted(number), text) << number;
 }
@@ -419,9 +421,7 @@ TEST(CirclesGenerator, WritesTheDecimalsAsked) {
   EXPECT_EQ(lines, 50u);
 }
 
-double length(const PointSet& p, size_t i) {
-  return std::hypot(p.value_x(i), p.value_y(i));
-}
+double length(const PointSet& p, size_t i) { return std::hypot(p.value_x(i), p.value_y(i)); }
 
 TEST(CirclesGenerator, EachShape) {
   const long long n = 4000, range = 1000;

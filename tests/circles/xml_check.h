@@ -34,8 +34,8 @@ inline bool xml_collect(const pugi::xml_node& node, std::vector<XmlElement>& ele
 // Fills `elements` in document order; returns false with the reason when malformed.
 inline bool xml_well_formed(const std::string& doc, std::vector<XmlElement>& elements, std::string& why) {
   pugi::xml_document document;
-  const pugi::xml_parse_result result =
-      document.load_buffer(doc.data(), doc.size(), pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single);
+  const pugi::xml_parse_result result = document.load_buffer(
+      doc.data(), doc.size(), pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single);
   if (!result) {
     why = std::string(result.description()) + " at byte " + std::to_string(result.offset);
     return false;
@@ -43,7 +43,8 @@ inline bool xml_well_formed(const std::string& doc, std::vector<XmlElement>& ele
   size_t roots = 0;
   for (const pugi::xml_node& child : document.children()) {
     if (child.type() == pugi::node_element) ++roots;
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return why = "text outside the root", false;
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+      return why = "text outside the root", false;
   }
   if (roots != 1) return why = roots == 0 ? "no root element" : "a second root element", false;
   return xml_collect(document.document_element(), elements, why);

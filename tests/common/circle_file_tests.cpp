@@ -11,8 +11,8 @@
 #include "circle_file.h"
 
 namespace fs = std::filesystem;
-using common::WriteStep;
 using common::write_circle_file;
+using common::WriteStep;
 
 namespace {
 

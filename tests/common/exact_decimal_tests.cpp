@@ -47,11 +47,18 @@ TEST(CommonExactDecimal, ThousandthsDigits) {
     long double value;
     const char* digits;
   } cases[] = {
-      {0.0L, "0000"},          {2.8125L, "2813"},        {-2.8125L, "2813"},   {1.0624L, "1062"},
-      {0.0625L, "0063"},       {0.00048828125L, "0000"}, {1023.99951171875L, "1024000"},
-      {999.9995L, "999999"} /* just below the half in binary */, {123.0L, "123000"},
+      {0.0L, "0000"},
+      {2.8125L, "2813"},
+      {-2.8125L, "2813"},
+      {1.0624L, "1062"},
+      {0.0625L, "0063"},
+      {0.00048828125L, "0000"},
+      {1023.99951171875L, "1024000"},
+      {999.9995L, "999999"} /* just below the half in binary */,
+      {123.0L, "123000"},
   };
-  for (const auto& c : cases) EXPECT_EQ(common::thousandths_digits(common::exact_decimal(c.value)), c.digits) << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(common::thousandths_digits(common::exact_decimal(c.value)), c.digits) << c.value;
   std::string nines = "999";
   common::increment_digits(nines);
   EXPECT_EQ(nines, "1000");
@@ -59,8 +66,8 @@ TEST(CommonExactDecimal, ThousandthsDigits) {
 
 TEST(CommonExactDecimal, AgreesWithGlibcAcrossTheRange) {
   std::mt19937_64 random(7);
-  std::vector<long double> values{LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN, -LDBL_TRUE_MIN, DBL_MAX, DBL_TRUE_MIN,
-                                  1e-5L, 123456789.125L, 1073741823.5L, -2147483648.0L};
+  std::vector<long double> values{LDBL_MAX,     LDBL_MIN, LDBL_TRUE_MIN,  -LDBL_TRUE_MIN, DBL_MAX,
+                                  DBL_TRUE_MIN, 1e-5L,    123456789.125L, 1073741823.5L,  -2147483648.0L};
   for (int i = 0; i < 3000; ++i) {
     const auto bits = random();
     const int exponent = static_cast<int>(random() % 400) - 200;
@@ -69,6 +76,7 @@ TEST(CommonExactDecimal, AgreesWithGlibcAcrossTheRange) {
     values.push_back(v);
     values.push_back(static_cast<double>(v));
   }
-  for (int i = 0; i < 50; ++i) values.push_back(std::ldexp(static_cast<long double>(random()), static_cast<int>(random() % 32000) - 16000));
+  for (int i = 0; i < 50; ++i)
+    values.push_back(std::ldexp(static_cast<long double>(random()), static_cast<int>(random() % 32000) - 16000));
   for (long double v : values) ASSERT_EQ(ours(v), glibc_exact(v)) << static_cast<double>(v);
 }

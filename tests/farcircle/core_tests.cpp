@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "farcircle.h"
 #include "failing_source.h"
+#include "farcircle.h"
 
 using namespace farcircle;
 
@@ -47,9 +47,11 @@ TEST(FarcircleCore, PointFiles) {
       {"octal and hexadecimal", "2\n010 0x10\n-0X8 -010\n", "0 4 14.422"},
       {"08 is 0 then 8", "2 08 1 1", "0.5 4.5 3.536"},
       {"points after the count are ignored", "2\n0 0\n3 4\n100 100\nrubbish", "1.5 2 2.5"},
-      {"Ctrl-Z ends the file after the points", "2\n0 0\n3 4\n\x1a" "100 100", "1.5 2 2.5"},
-      {"extreme coordinates", "2\n-2147483648 -2147483648\n2147483647 2147483647\n",
-       "-0.5 -0.5 3037000499.269"},
+      {"Ctrl-Z ends the file after the points",
+       "2\n0 0\n3 4\n\x1a"
+       "100 100",
+       "1.5 2 2.5"},
+      {"extreme coordinates", "2\n-2147483648 -2147483648\n2147483647 2147483647\n", "-0.5 -0.5 3037000499.269"},
   };
   for (const auto& c : cases) {
     for (const std::size_t piece : pieces) {
@@ -96,8 +98,14 @@ TEST(FarcircleCore, MalformedPointFiles) {
       {"half a point", "2\n0 0\n1\n", error_prefix + "line 3: the file ends after 1 of 2 points\n"},
       {"the last token's line, not the file's end", "2\n0 0\n1\n\n\n",
        error_prefix + "line 3: the file ends after 1 of 2 points\n"},
-      {"Ctrl-Z before the last point", "2\n0 0\n\x1a" "1 1\n", error_prefix + "line 2: the file ends after 1 of 2 points\n"},
-      {"Ctrl-Z before the count", "\x1a" "1\n0 0\n", error_prefix + "line 1: the file ends before the point count\n"},
+      {"Ctrl-Z before the last point",
+       "2\n0 0\n\x1a"
+       "1 1\n",
+       error_prefix + "line 2: the file ends after 1 of 2 points\n"},
+      {"Ctrl-Z before the count",
+       "\x1a"
+       "1\n0 0\n",
+       error_prefix + "line 1: the file ends before the point count\n"},
       // A huge count reserves nothing: it fails only when the file ends.
       {"huge count", "2147483647\n1 2\n", error_prefix + "line 2: the file ends after 1 of 2147483647 points\n"},
   };

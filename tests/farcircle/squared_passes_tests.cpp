@@ -58,11 +58,11 @@ void expect_same_run(const Points& points, const std::string& what) {
   const std::string fast_text = decide_circle(fast);
   const std::string literal_text = literal_circle_text(literal);
   EXPECT_EQ(fast_text, literal_text);
-  const std::pair<long double, long double> kept[] = {
-      {fast.xmax, literal.xmax},   {fast.ymax, literal.ymax},   {fast.xmax1, literal.xmax1},
-      {fast.ymax1, literal.ymax1}, {fast.xmax2, literal.xmax2}, {fast.ymax2, literal.ymax2},
-      {fast.xmax3, literal.xmax3}, {fast.ymax3, literal.ymax3}, {fast.amax, literal.amax},
-      {fast.w, literal.w}};
+  const std::pair<long double, long double> kept[] = {{fast.xmax, literal.xmax},   {fast.ymax, literal.ymax},
+                                                      {fast.xmax1, literal.xmax1}, {fast.ymax1, literal.ymax1},
+                                                      {fast.xmax2, literal.xmax2}, {fast.ymax2, literal.ymax2},
+                                                      {fast.xmax3, literal.xmax3}, {fast.ymax3, literal.ymax3},
+                                                      {fast.amax, literal.amax},   {fast.w, literal.w}};
   for (const auto& [a, b] : kept) EXPECT_EQ(a, b);
   EXPECT_EQ(sqrtl(fast.amax_square), fast.amax);
 }
@@ -75,8 +75,7 @@ void expect_same_pass(const Points& points, long double rx, long double ry, std:
     long double literal_max = 0, literal_x = rx, literal_y = ry, other_x = rx, other_y = ry;
     if (reference == Reference::fixed)
       farthest_pass_literal(st, rx, ry, first, literal_max, other_x, other_y), literal_x = other_x, literal_y = other_y;
-    else
-      farthest_pass_literal(st, literal_x, literal_y, first, literal_max, literal_x, literal_y);
+    else farthest_pass_literal(st, literal_x, literal_y, first, literal_max, literal_x, literal_y);
     double square_max = 0;
     long double found_x = rx, found_y = ry;
     farthest_pass(st, rx, ry, first, square_max, found_x, found_y, reference);
@@ -165,8 +164,12 @@ TEST(FarcircleSquaredPass, WholeRunsMatchTheLiteralPasses) {
   constexpr std::int64_t least = INT32_MIN, most = INT32_MAX;
   for (int round = 0; round < 40; ++round) {
     const std::size_t count = 1 + random() % 700;
-    for (const auto& [low, high] : {std::pair{least, most}, {-1000000000LL, 1000000000LL}, {-3LL, 3LL},
-                                    {0LL, 0LL}, {most - 5, most}, {-40000LL, 40000LL}}) {
+    for (const auto& [low, high] : {std::pair{least, most},
+                                    {-1000000000LL, 1000000000LL},
+                                    {-3LL, 3LL},
+                                    {0LL, 0LL},
+                                    {most - 5, most},
+                                    {-40000LL, 40000LL}}) {
       Points points = random_points(random, count, low, high);
       expect_same_run(points, "random");
       std::sort(points.begin(), points.end());
@@ -195,8 +198,11 @@ TEST(FarcircleSquaredPass, WholeRunsMatchTheLiteralPasses) {
     expect_same_run(clusters, "two far clusters");
   }
   // Lattice points on circles: many points at exactly one distance from the centre.
-  for (const auto& [r2, dx, dy] : {std::tuple{25LL, 0, 0}, {5525LL, 3, -7}, {1105LL * 1105LL, 0, 0},
-                                   {4225LL * 4225LL, 1000000, -1000000}, {5LL * 5 * 13 * 13 * 17 * 29, -5, 11}}) {
+  for (const auto& [r2, dx, dy] : {std::tuple{25LL, 0, 0},
+                                   {5525LL, 3, -7},
+                                   {1105LL * 1105LL, 0, 0},
+                                   {4225LL * 4225LL, 1000000, -1000000},
+                                   {5LL * 5 * 13 * 13 * 17 * 29, -5, 11}}) {
     Points points = lattice_circle_at(r2, dx, dy);
     expect_same_run(points, "lattice circle");
     std::shuffle(points.begin(), points.end(), random);

@@ -29,7 +29,8 @@ inline std::string slurp(const fs::path& path) {
 // Readable by "nobody" too, whatever the umask.
 inline void spill(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(path,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 // Every name in the directory with the contents of its regular files ("<dir>" for others).
@@ -53,7 +54,8 @@ inline bool others_can_reach(const fs::path& dir) {
 // Where scratch directories for "nobody" can go: the temporary directory, or a
 // system one when that lies in a private place (TMPDIR under a 0700 home).
 inline std::optional<fs::path> place_nobody_can_reach() {
-  for (const fs::path& candidate : {fs::temp_directory_path(), fs::path("/tmp"), fs::path("/var/tmp"), fs::path("/dev/shm")})
+  for (const fs::path& candidate :
+       {fs::temp_directory_path(), fs::path("/tmp"), fs::path("/var/tmp"), fs::path("/dev/shm")})
     if (others_can_reach(candidate)) return candidate;
   return std::nullopt;
 }

@@ -32,8 +32,16 @@ struct Program {
 
 // How a program words a failed write is its own code, so it stays here: the
 // usual words unless the program is listed below.
-const Program usual{"", "", "", "", false, 1, "cannot create: Is a directory\n", "cannot create: Permission denied\n",
-                    "cannot write: No space left on device\n", "cannot write: File too large\n"};
+const Program usual{"",
+                    "",
+                    "",
+                    "",
+                    false,
+                    1,
+                    "cannot create: Is a directory\n",
+                    "cannot create: Permission denied\n",
+                    "cannot write: No space left on device\n",
+                    "cannot write: File too large\n"};
 
 Program wording_of(const std::string& name) {
   Program p = usual;
@@ -106,7 +114,8 @@ TEST(OutputFaults, ReadOnlyDirectory) {
       binary = binaries.path / p.name;
       std::filesystem::copy_file(p.binary, binary);
       std::filesystem::permissions(binary, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                               std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
                                                std::filesystem::perms::others_exec);  // whatever the umask
     }
     for (const bool with_old_file : {false, true}) {
@@ -119,10 +128,10 @@ TEST(OutputFaults, ReadOnlyDirectory) {
                                                                    std::filesystem::perms::group_read |
                                                                    std::filesystem::perms::others_read);
       }
-      std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                                 std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                                 std::filesystem::perms::others_read |
-                                                 std::filesystem::perms::others_exec);
+      std::filesystem::permissions(dir.path,
+                                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                       std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                       std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
       RunSetup how;
       how.as_nobody = as_nobody;
       expect_message(p, faults::run_fault(binary, dir.path, how), 1, p.cannot_create_denied);
@@ -177,7 +186,8 @@ std::string large_point_file() {
   std::mt19937 random(11);
   std::uniform_int_distribution<int> coordinate(-1000000, 1000000);
   std::string text = "60000\r\n";
-  for (int i = 0; i < 60000; ++i) text += std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + "\r\n";
+  for (int i = 0; i < 60000; ++i)
+    text += std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + "\r\n";
   return text;
 }
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "program.h"
 #include "failing_source.h"
+#include "program.h"
 
 using namespace program;
 
@@ -81,8 +81,8 @@ TEST(ProgramCore, Circles) {
       {"coincident", Lines({"3", "5 5", "5 5", "5 5"}), "5.000 5.000 0.000", ""},
       // The rounded cosines of the near points, seen from the short far side, tie: the lowest index
       // wins and (5, 0) lies 5.0 outside. These are the method's bytes.
-      {"short side seen from 2^30 away", Lines({"6", "-1073741823 56", "-1073741823 5", "5 0", "2 2", "0 26",
-                                                "-1073741823 5"}),
+      {"short side seen from 2^30 away",
+       Lines({"6", "-1073741823 56", "-1073741823 5", "5 0", "2 2", "0 26", "-1073741823 5"}),
        "-536870911.500 30.500 536870911.500", ""},
       {"extreme coordinates", Lines({"2", "-2147483648 -2147483648", "2147483647 2147483647"}),
        "-0.500 -0.500 3037000499.269", ""},
@@ -91,7 +91,10 @@ TEST(ProgramCore, Circles) {
       {"NUL, tab and LF are blanks", std::string("2\0\r\n\t0\0\n0\r\n3 \n4", 15), "1.500 2.000 2.500", ""},
       {"no line end after the last point", "2\r\n0 0\r\n3 4", "1.500 2.000 2.500", ""},
       {"Ctrl-Z ends the file", "1\r\n5 6\x1a junk", "5.000 6.000 0.000", ""},
-      {"Ctrl-Z ends a token", "1\r\n5 67\x1a" "8\r\n", "5.000 67.000 0.000", ""},
+      {"Ctrl-Z ends a token",
+       "1\r\n5 67\x1a"
+       "8\r\n",
+       "5.000 67.000 0.000", ""},
       {"text after the last point never read", Lines({"1", "5 6", "x y z"}), "5.000 6.000 0.000", ""},
   };
   for (const Case& c : cases) CheckInPieces(c);
@@ -99,20 +102,26 @@ TEST(ProgramCore, Circles) {
 
 TEST(ProgramCore, InputErrors) {
   const Case cases[] = {
-      {"LF-only line ends", "2\n0 0\n3 4\n", "", InputError + "line 1: the file ends after 0 of 2 points" + LfHint + "\n"},
+      {"LF-only line ends", "2\n0 0\n3 4\n", "",
+       InputError + "line 1: the file ends after 0 of 2 points" + LfHint + "\n"},
       {"LF after the count", "2\n0 0\r\n3 4\r\n", "",
        InputError + "line 3: the file ends after 1 of 2 points" + LfHint + "\n"},
       {"LF only, no count", "\n\n", "", InputError + "line 1: the file ends before the point count" + LfHint + "\n"},
       {"fewer points than the count", Lines({"3", "0 0", "1 1"}), "",
        InputError + "line 4: the file ends after 2 of 3 points\n"},
       {"file ends after x", "2\r\n0 0\r\n3", "", InputError + "line 3: the file ends after 1 of 2 points\n"},
-      {"Ctrl-Z before the last point", "2\r\n0 0\r\n\x1a" "3 4\r\n", "",
-       InputError + "line 3: the file ends after 1 of 2 points\n"},
+      {"Ctrl-Z before the last point",
+       "2\r\n0 0\r\n\x1a"
+       "3 4\r\n",
+       "", InputError + "line 3: the file ends after 1 of 2 points\n"},
       {"huge count, few points", Lines({"2147483647", "0 0"}), "",
        InputError + "line 3: the file ends after 1 of 2147483647 points\n"},
       {"empty file", "", "", InputError + "line 1: the file ends before the point count\n"},
       {"blank file", "  \r\n\r\n", "", InputError + "line 3: the file ends before the point count\n"},
-      {"Ctrl-Z first", "\x1a" "1\r\n0 0\r\n", "", InputError + "line 1: the file ends before the point count\n"},
+      {"Ctrl-Z first",
+       "\x1a"
+       "1\r\n0 0\r\n",
+       "", InputError + "line 1: the file ends before the point count\n"},
       {"count 0", Lines({"0"}), "", InputError + "line 1: the point count is 0; at least one point is needed\n"},
       {"negative count", Lines({"", "-5", "1 1"}), "",
        InputError + "line 2: the point count is -5; at least one point is needed\n"},
@@ -122,10 +131,15 @@ TEST(ProgramCore, InputErrors) {
       {"sign alone", Lines({"1", "- 3"}), "", InputError + "line 2: \"-\" is not an integer\n"},
       {"two signs", Lines({"1", "3 +-3"}), "", InputError + "line 2: \"+-3\" is not an integer\n"},
       {"sign inside", Lines({"1", "3 3-"}), "", InputError + "line 2: \"3-\" is not an integer\n"},
-      {"high byte", Lines({"1", "3 \xff" "1"}), "", InputError + "line 2: \"\\xff1\" is not an integer\n"},
+      {"high byte",
+       Lines({"1",
+              "3 \xff"
+              "1"}),
+       "", InputError + "line 2: \"\\xff1\" is not an integer\n"},
       {"quote and backslash escaped", Lines({"1", "3 \"\\\x7f"}), "",
        InputError + "line 2: \"\\x22\\x5c\\x7f\" is not an integer\n"},
-      {"above 32 bits", Lines({"1", "2147483648 0"}), "", InputError + "line 2: \"2147483648\" does not fit in 32 bits\n"},
+      {"above 32 bits", Lines({"1", "2147483648 0"}), "",
+       InputError + "line 2: \"2147483648\" does not fit in 32 bits\n"},
       {"below 32 bits", Lines({"1", "0 -2147483649"}), "",
        InputError + "line 2: \"-2147483649\" does not fit in 32 bits\n"},
       {"long token cut in the message", Lines({"1", "0 " + std::string(100, '9')}), "",
@@ -169,7 +183,8 @@ class ManyLineEnds final : public common::ByteSource {
   explicit ManyLineEnds(std::int64_t lineEnds) : left_(lineEnds) {}
   common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
     if (left_ == 0) return tail_.read(buffer, capacity);
-    const std::size_t size = static_cast<std::size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(capacity)));
+    const std::size_t size =
+        static_cast<std::size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(capacity)));
     std::memset(buffer, '\r', size);
     left_ -= static_cast<std::int64_t>(size);
     return {size, 0};

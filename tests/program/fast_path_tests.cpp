@@ -7,8 +7,8 @@
 #include <cmath>
 #include <random>
 
-#include "program.h"
 #include "lattice_circle.h"
+#include "program.h"
 #include "program_testing.h"
 
 using namespace program;
@@ -62,39 +62,43 @@ std::string PointFile(const Points& points) {
 
 // Random and adversarial point sets, `n` points each.
 Points Shape(int kind, int n, std::mt19937_64& random) {
-  auto uniform = [&](std::int64_t lo, std::int64_t hi) { return std::uniform_int_distribution<std::int64_t>(lo, hi)(random); };
+  auto uniform = [&](std::int64_t lo, std::int64_t hi) {
+    return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+  };
   const std::int64_t lo = -2147483648, hi = 2147483647, g = 1000000000;
   Points points;
   for (int i = 0; i < n; ++i) {
     switch (kind) {
-      case 0: points.emplace_back(uniform(-g, g), uniform(-g, g)); break;      // square
-      case 1: points.emplace_back(uniform(lo, hi), uniform(lo, hi)); break;    // the full range
-      case 2: points.emplace_back(uniform(-3, 3), uniform(-3, 3)); break;      // duplicates everywhere
-      case 3: points.emplace_back(12345, -678); break;                         // all equal
-      case 4: {                                                                // collinear
+      case 0: points.emplace_back(uniform(-g, g), uniform(-g, g)); break;    // square
+      case 1: points.emplace_back(uniform(lo, hi), uniform(lo, hi)); break;  // the full range
+      case 2: points.emplace_back(uniform(-3, 3), uniform(-3, 3)); break;    // duplicates everywhere
+      case 3: points.emplace_back(12345, -678); break;                       // all equal
+      case 4: {                                                              // collinear
         const std::int64_t t = uniform(-100000, 100000);
         points.emplace_back(3 * t + 1, -7 * t + 2);
         break;
       }
-      case 5: {                                                                // two far clusters
+      case 5: {  // two far clusters
         const std::int64_t side = i % 2 ? g : -g;
         points.emplace_back(side + uniform(-1000, 1000), side / 3 + uniform(-1000, 1000));
         break;
       }
-      case 6: points.emplace_back(uniform(-g, g), uniform(0, 3) * 1000 + uniform(-1, 1)); break;  // nearly horizontal rows
-      case 7: {                                                                // lattice points on a circle
-        static const std::int64_t onCircle[][2] = {{5, 0}, {4, 3}, {3, 4}, {0, 5}, {-3, 4}, {-4, 3}, {-5, 0}, {-4, -3},
-                                                   {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
+      case 6:
+        points.emplace_back(uniform(-g, g), uniform(0, 3) * 1000 + uniform(-1, 1));
+        break;   // nearly horizontal rows
+      case 7: {  // lattice points on a circle
+        static const std::int64_t onCircle[][2] = {{5, 0},  {4, 3},   {3, 4},   {0, 5},  {-3, 4}, {-4, 3},
+                                                   {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
         const auto& p = onCircle[uniform(0, 11)];
         points.emplace_back(p[0] * 65, p[1] * 65);
         break;
       }
-      case 8: {                                                                // on a large circle, rounded
+      case 8: {  // on a large circle, rounded
         const long double angle = static_cast<long double>(uniform(0, 1 << 30)) * 5.85e-9L;
         points.emplace_back(std::llround(1e9L * std::cos(angle)), std::llround(1e9L * std::sin(angle)));
         break;
       }
-      default: {                                                               // a disk
+      default: {  // a disk
         std::int64_t x, y;
         do {
           x = uniform(-g, g);
@@ -119,7 +123,8 @@ TEST(ProgramFastPaths, WholeRunsMatchTheLiteralRun) {
         if (order == 1) std::sort(points.begin(), points.end());
         if (order == 2) std::sort(points.rbegin(), points.rend());
         const std::string file = PointFile(points);
-        SCOPED_TRACE("kind " + std::to_string(kind) + ", " + std::to_string(n) + " points, order " + std::to_string(order));
+        SCOPED_TRACE("kind " + std::to_string(kind) + ", " + std::to_string(n) + " points, order " +
+                     std::to_string(order));
         ASSERT_EQ(ProgramRun(file, SIZE_MAX), LiteralRun(file, SIZE_MAX));
       }
     }

@@ -40,7 +40,7 @@ TEST(ProgramNumberText, FixedCases) {
   const Case cases[] = {
       {0.0L, "0.000"},
       {-0.0L, "0.000"},
-      {0.9375L, "0.938"},    // exact half: away from zero
+      {0.9375L, "0.938"},  // exact half: away from zero
       {4.0625L, "4.063"},
       {-0.9375L, "-0.938"},
       {-2.0L, "-2.000"},
@@ -49,7 +49,7 @@ TEST(ProgramNumberText, FixedCases) {
       {0.0004L, "0.000"},
       {-0.0004L, "-0.000"},  // negative, non-zero, rounds to zero
       {-1e-4000L, "-0.000"},
-      {0.0005L, "0.000"},    // the nearest binary value lies just below the half
+      {0.0005L, "0.000"},  // the nearest binary value lies just below the half
       {999.9995L, "999.999"},
       {2.5L, "2.500"},
       {5.0L / 6.0L, "0.833"},
@@ -80,9 +80,7 @@ TEST(ProgramNumberText, AgreesWithExactExpansion) {
         value = static_cast<long double>(whole(random)) + (2 * sixteenth(random) + 1) / 16.0L;
         value = std::nextafter(value, (i & 8) ? 1e30L : -1e30L);
         break;
-      case 3:
-        value = static_cast<long double>(whole(random)) / 1000.0L;
-        break;
+      case 3: value = static_cast<long double>(whole(random)) / 1000.0L; break;
       default:
         if (i % 50 != 4) continue;  // the long expansions are slow; a few suffice
         value = std::ldexp(static_cast<long double>(random() | (std::uint64_t{1} << 63)), anyExponent(random) - 63);
@@ -96,8 +94,7 @@ TEST(ProgramNumberText, AgreesWithExactExpansion) {
 TEST(ProgramNumberText, DenormalsAndExtremes) {
   const long double values[] = {std::numeric_limits<long double>::denorm_min(),
                                 -std::numeric_limits<long double>::denorm_min(),
-                                std::numeric_limits<long double>::min(),
-                                std::numeric_limits<long double>::max(),
+                                std::numeric_limits<long double>::min(), std::numeric_limits<long double>::max(),
                                 -std::numeric_limits<long double>::max()};
   for (long double v : values) EXPECT_EQ(FormatReal(v), Reference(v));
 }

@@ -52,8 +52,8 @@ TEST(ProgramRandomCircles, MatchBruteForce) {
   auto uniform = [&](long long lo, long long hi) {
     return static_cast<long double>(std::uniform_int_distribution<long long>(lo, hi)(random));
   };
-  const P onCircle[] = {{5, 0}, {4, 3}, {3, 4}, {0, 5}, {-3, 4}, {-4, 3}, {-5, 0}, {-4, -3},
-                        {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
+  const P onCircle[] = {{5, 0},  {4, 3},   {3, 4},   {0, 5},  {-3, 4}, {-4, 3},
+                        {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
   for (int round = 0; round < 500; ++round) {
     const int n = static_cast<int>(uniform(1, 10));
     std::vector<P> points;

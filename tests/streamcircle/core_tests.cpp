@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "streamcircle.h"
 #include "failing_source.h"
+#include "streamcircle.h"
 
 using namespace streamcircle;
 
@@ -95,9 +95,11 @@ TEST(StreamcircleCore, Circles) {
       {"free tokens, tabs and blanks", "3 0\t0   4\r\r0\f2\v1", "2.000 -1.500 2.500"},
       {"signs and leading zeros", "+2 -0 +000 +3 -0004", "1.500 -2.000 2.500"},
       {"a number stops at the first non-digit", "2 0 0 3-4", "1.500 -2.000 2.500"},
-      {"Ctrl-Z after the last point", "2 0 0 3 4\x1a" "abc", "1.500 2.000 2.500"},
-      {"what follows the last point is never read", bytes("2 0 0 3 4 1.5 abc \0\xff 99999999999"),
+      {"Ctrl-Z after the last point",
+       "2 0 0 3 4\x1a"
+       "abc",
        "1.500 2.000 2.500"},
+      {"what follows the last point is never read", bytes("2 0 0 3 4 1.5 abc \0\xff 99999999999"), "1.500 2.000 2.500"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,7 +122,9 @@ TEST(StreamcircleCore, TokensAcrossReadBlocks) {
   points += std::string(65536 - 3 - points.size(), ' ');
   points += "300 400";
   points += std::string(65536 - 1, '\n');
-  points += "\x1a" "5 5";
+  points +=
+      "\x1a"
+      "5 5";
   expect_circle(points, "150.000 200.000 250.000");
 }
 

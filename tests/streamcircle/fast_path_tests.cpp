@@ -103,7 +103,7 @@ std::vector<Point> with_boundary_points(std::mt19937_64& random, std::vector<Poi
     more.push_back(points[i]);
     const Point a = points[random() % i];
     const Point b = points[random() % i];
-    more.push_back(a);  // a repeat
+    more.push_back(a);                                                   // a repeat
     const std::int64_t k = static_cast<std::int64_t>(random() % 5) - 2;  // on the line a b, or beyond
     const std::int64_t x = a.first + k * (std::int64_t{b.first} - a.first);
     const std::int64_t y = a.second + k * (std::int64_t{b.second} - a.second);
@@ -178,7 +178,8 @@ TEST(StreamcircleFastPath, AdversarialShapes) {
   expect_same_runs_in_every_order(random, collinear);
 
   std::vector<Point> far_clusters = random_points(random, 300, 1000);
-  for (Point p : random_points(random, 300, 1000)) far_clusters.emplace_back(p.first + 2000000000, p.second - 2000000000);
+  for (Point p : random_points(random, 300, 1000))
+    far_clusters.emplace_back(p.first + 2000000000, p.second - 2000000000);
   expect_same_runs_in_every_order(random, far_clusters);
 
   std::vector<Point> rows;  // nearly horizontal rows
@@ -200,9 +201,26 @@ TEST(StreamcircleFastPath, AdversarialShapes) {
 // end: the same circle or the same message.
 TEST(StreamcircleFastPath, TokensAsReadByteByByte) {
   std::mt19937_64 random(99);
-  const std::vector<std::string> pieces{" ", "\n", "\r\n", "\t", "-", "+", "0", "7", "123", "00000000000000000000042",
-                                        "2147483647", "2147483648", "-2147483648", "-2147483649",
-                                        "99999999999999999999", "18446744073709551616", "1.5", "x", "\x1a", "--1",
+  const std::vector<std::string> pieces{" ",
+                                        "\n",
+                                        "\r\n",
+                                        "\t",
+                                        "-",
+                                        "+",
+                                        "0",
+                                        "7",
+                                        "123",
+                                        "00000000000000000000042",
+                                        "2147483647",
+                                        "2147483648",
+                                        "-2147483648",
+                                        "-2147483649",
+                                        "99999999999999999999",
+                                        "18446744073709551616",
+                                        "1.5",
+                                        "x",
+                                        "\x1a",
+                                        "--1",
                                         std::string(1, '\0')};
   for (int round = 0; round < 3000; ++round) {
     std::string text = std::to_string(random() % 6 + 1) + " ";

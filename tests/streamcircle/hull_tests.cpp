@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <random>
 
-#include "int128.h"
 #include "hull_state.h"
+#include "int128.h"
 
 namespace {
 
@@ -30,23 +30,29 @@ TEST(StreamcircleInsertHullPoint, Cases) {
       {"closing edge seen", square, {-10, 0}, 4, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {-10, 0}}},
       {"on an edge's extension", square, {20, 0}, 2, {{0, 0}, {10, 0}, {20, 0}, {10, 10}, {0, 10}}},
       {"closing and first edge", square, {-5, -5}, 0, {{-5, -5}, {10, 0}, {10, 10}, {0, 10}}},
-      {"over the array end, b = 0", {{10, 0}, {10, 10}, {0, 10}, {0, 0}}, {-5, -5}, 3,
+      {"over the array end, b = 0",
+       {{10, 0}, {10, 10}, {0, 10}, {0, 0}},
+       {-5, -5},
+       3,
        {{10, 0}, {10, 10}, {0, 10}, {-5, -5}}},
-      {"over the array end, b = 1", octagon, {0, -30}, 5,
-       {{10, 0}, {7, 7}, {0, 10}, {-7, 7}, {-10, 0}, {0, -30}}},
-      {"chain inside the array", octagon, {0, 30}, 2,
-       {{7, -7}, {10, 0}, {0, 30}, {-10, 0}, {-7, -7}, {0, -10}}},
+      {"over the array end, b = 1", octagon, {0, -30}, 5, {{10, 0}, {7, 7}, {0, 10}, {-7, 7}, {-10, 0}, {0, -30}}},
+      {"chain inside the array", octagon, {0, 30}, 2, {{7, -7}, {10, 0}, {0, 30}, {-10, 0}, {-7, -7}, {0, -10}}},
       {"segment, between", segment, {2, 0}, -1, segment},
       {"segment, beyond the second", segment, {8, 0}, -1, segment},
       {"segment, beyond the first", segment, {-6, 0}, -1, segment},
       {"segment, repeat", segment, {4, 0}, -1, segment},
       {"segment, left", segment, {2, 1}, 2, {{0, 0}, {4, 0}, {2, 1}}},
       {"segment, right", segment, {2, -1}, 1, {{0, 0}, {2, -1}, {4, 0}}},
-      {"full 32-bit range", {{-2147483647 - 1, -2147483647 - 1}, {2147483647, -2147483647 - 1}},
-       {0, 2147483647}, 2, {{-2147483647 - 1, -2147483647 - 1}, {2147483647, -2147483647 - 1}, {0, 2147483647}}},
+      {"full 32-bit range",
+       {{-2147483647 - 1, -2147483647 - 1}, {2147483647, -2147483647 - 1}},
+       {0, 2147483647},
+       2,
+       {{-2147483647 - 1, -2147483647 - 1}, {2147483647, -2147483647 - 1}, {0, 2147483647}}},
       // One unit off the line through two far corners: 64-bit products would overflow here.
-      {"near-collinear, huge", {{-2147483647 - 1, -2147483647 - 1}, {2147483647, 2147483647}},
-       {2147483646, 2147483647}, 2,
+      {"near-collinear, huge",
+       {{-2147483647 - 1, -2147483647 - 1}, {2147483647, 2147483647}},
+       {2147483646, 2147483647},
+       2,
        {{-2147483647 - 1, -2147483647 - 1}, {2147483647, 2147483647}, {2147483646, 2147483647}}},
   };
   for (const auto& c : cases) {
@@ -65,8 +71,9 @@ TEST(StreamcircleNextIndex, WrapsAtHullSize) {
 }
 
 common::int128 cross(std::pair<std::int64_t, std::int64_t> a, std::pair<std::int64_t, std::int64_t> b,
-               std::pair<std::int64_t, std::int64_t> p) {
-  return common::int128{b.first - a.first} * (p.second - a.second) - common::int128{b.second - a.second} * (p.first - a.first);
+                     std::pair<std::int64_t, std::int64_t> p) {
+  return common::int128{b.first - a.first} * (p.second - a.second) -
+         common::int128{b.second - a.second} * (p.first - a.first);
 }
 
 // The strict corners of the convex hull of the points (monotone chain).
@@ -143,9 +150,11 @@ TEST(StreamcircleHullIsConvex, Cases) {
       {"round three times", {{7, -7}, {0, 10}, {-7, -7}, {10, 0}, {-7, 7}, {0, -10}, {7, 7}, {-10, 0}}, false},
       // 64-bit products would overflow on these turns
       {"huge, one unit off the line",
-       {{-2147483647 - 1, -2147483647 - 1}, {2147483647, 2147483647}, {2147483646, 2147483647}}, true},
+       {{-2147483647 - 1, -2147483647 - 1}, {2147483647, 2147483647}, {2147483646, 2147483647}},
+       true},
       {"huge, one unit clockwise",
-       {{-2147483647 - 1, -2147483647 - 1}, {2147483646, 2147483647}, {2147483647, 2147483647}}, false},
+       {{-2147483647 - 1, -2147483647 - 1}, {2147483646, 2147483647}, {2147483647, 2147483647}},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,18 +53,18 @@ TEST(StreamcircleNumberText, Cases) {
       {-0.0, "0.000"},
       {1.5, "1.500"},
       {-3, "-3.000"},
-      {0.0625, "0.063"},     // tie at the fourth decimal: away from zero
+      {0.0625, "0.063"},  // tie at the fourth decimal: away from zero
       {-0.0625, "-0.063"},
       {2.5625, "2.563"},
       {0.0004, "0.000"},
-      {-0.0004, "-0.000"},   // negative, rounds to zero: keeps its sign
+      {-0.0004, "-0.000"},  // negative, rounds to zero: keeps its sign
       {-1e-300, "-0.000"},
       {5e-324, "0.000"},
-      {0.0005, "0.001"},     // 5.0000000000000001e-04: the digit string decides
-      {1.0005, "1.000"},     // 1.0004999999999999
-      {2.0005, "2.001"},     // 2.0005000000000002
-      {0.9995, "1.000"},     // 0.99950000000000006
-      {9.9995, "9.999"},     // 9.9994999999999994
+      {0.0005, "0.001"},       // 5.0000000000000001e-04: the digit string decides
+      {1.0005, "1.000"},       // 1.0004999999999999
+      {2.0005, "2.001"},       // 2.0005000000000002
+      {0.9995, "1.000"},       // 0.99950000000000006
+      {9.9995, "9.999"},       // 9.9994999999999994
       {999.9995, "1000.000"},  // 999.99950000000001
       {4.2689999999999992, "4.269"},
       {1e17, "100000000000000000.000"},
@@ -82,9 +82,9 @@ TEST(StreamcircleNumberText, Cases) {
 // Values with exactly 18 significant digits, the last a 5: the 17-digit form
 // is an exact tie, which goes to the even digit before the thousandths are taken.
 TEST(StreamcircleNumberText, TiesAtTheSeventeenthDigit) {
-  EXPECT_EQ(number_text(12345678901234.0625), "12345678901234.062");    // ...4.062|5 stays even
+  EXPECT_EQ(number_text(12345678901234.0625), "12345678901234.062");  // ...4.062|5 stays even
   EXPECT_EQ(number_text(-12345678901234.3125), "-12345678901234.312");
-  EXPECT_EQ(number_text(12345678901234.1875), "12345678901234.188");     // ...4.187|5 goes to even
+  EXPECT_EQ(number_text(12345678901234.1875), "12345678901234.188");  // ...4.187|5 goes to even
   std::mt19937_64 random(7);
   int checked = 0;
   while (checked < 20000) {
@@ -95,7 +95,7 @@ TEST(StreamcircleNumberText, TiesAtTheSeventeenthDigit) {
     std::int64_t integer = k == 17 ? 0 : std::uniform_int_distribution<std::int64_t>(low, high - 1)(random);
     std::int64_t odd = std::uniform_int_distribution<std::int64_t>(0, (std::int64_t{1} << (k - 1)) - 1)(random) * 2 + 1;
     if (k == 17 && odd * 10 < (std::int64_t{1} << 17)) continue;  // fraction alone needs 18 digits
-    if (integer >= (std::int64_t{1} << (53 - k))) continue;        // not exact in a double
+    if (integer >= (std::int64_t{1} << (53 - k))) continue;       // not exact in a double
     double value = std::ldexp(static_cast<double>((integer << k) + odd), -k);
     if (random() & 1) value = -value;
     ASSERT_EQ(number_text(value), reference_text(value)) << std::hexfloat << value;

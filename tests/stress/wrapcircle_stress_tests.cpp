@@ -64,8 +64,7 @@ TEST(WrapcircleStress, NearlyHorizontalRows) {
       {"steps of 1e-15, reversed", stress::orders(nearly_horizontal(1e-15, 15, 500))[1],
        "-300.595 0.000 49698.405\r\n"},
       {"steps of 1e-6", nearly_horizontal(1e-6, 6, 500), "0.000 0.000 49999.000\r\n"},
-      {"steps of 1e-6, shuffled", stress::orders(nearly_horizontal(1e-6, 6, 500))[2],
-       "-300.595 0.000 49698.405\r\n"},
+      {"steps of 1e-6, shuffled", stress::orders(nearly_horizontal(1e-6, 6, 500))[2], "-300.595 0.000 49698.405\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

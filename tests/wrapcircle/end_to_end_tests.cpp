@@ -10,8 +10,8 @@
 #include <cstring>
 #include <utility>
 
-#include "point_files.h"
 #include "failing_source.h"
+#include "point_files.h"
 
 namespace {
 
@@ -68,7 +68,10 @@ TEST(WrapcircleEndToEnd, Circles) {
       {"word after the count and after y", "2 points\r\n0 0 first\r\n3 4 second\r\n", "1.500 2.000 2.500\r\n"},
       {"y from the next line, its rest skipped", "3\r\n5\r\n7 9\r\n5 9\r\n5 5\r\n", "5.000 7.000 2.000\r\n"},
       {"the reals of the rules", "3\r\n-2.5 1e3\r\n.5 1e3\r\n-1 999\r\n", "-1.000 1000.000 1.500\r\n"},
-      {"Ctrl-Z after the points", "2\r\n0 0\r\n3 4\x1a" "9 9\r\n", "1.500 2.000 2.500\r\n"},
+      {"Ctrl-Z after the points",
+       "2\r\n0 0\r\n3 4\x1a"
+       "9 9\r\n",
+       "1.500 2.000 2.500\r\n"},
       {"no line end at the end", "2\r\n0 0\r\n3 4", "1.500 2.000 2.500\r\n"},
       {"single point", "1\r\n3 4\r\n", "3.000 4.000 0.000\r\n"},
       {"all points equal", "3\r\n-2 2\r\n-2 2\r\n-2 2\r\n", "-2.000 2.000 0.000\r\n"},
@@ -79,8 +82,7 @@ TEST(WrapcircleEndToEnd, Circles) {
        "-499.500 1.000 500.500\r\n"},
       {"collinear, more entries than points", "3\r\n0 -5\r\n4 3\r\n3 1\r\n", "2.000 -1.000 4.472\r\n"},
       {"outside the old sentinels", "2\r\n60000 70000\r\n80000 90000\r\n", "70000.000 80000.000 14142.136\r\n"},
-      {"all below the old sentinels", "2\r\n-60000 -70000\r\n-80000 -90000\r\n",
-       "-70000.000 -80000.000 14142.136\r\n"},
+      {"all below the old sentinels", "2\r\n-60000 -70000\r\n-80000 -90000\r\n", "-70000.000 -80000.000 14142.136\r\n"},
       {"values of 10^14 and more", "2\r\n1e15 0\r\n-1e15 0.25\r\n", "0.000 0.125 1000000000000000.000\r\n"},
       {"large value with a fraction", "1\r\n100000000000000.0625 -100000000000000.0625\r\n",
        "100000000000000.063 -100000000000000.063 0.000\r\n"},
@@ -102,7 +104,10 @@ TEST(WrapcircleEndToEnd, InputFailures) {
       {"fewer points than the count", "4\r\n0 0\r\n1 0\r\n0 1\r\n", no_file, failure("line 5: I/O error 100", eof)},
       {"y missing at the end", "2\r\n0 0\r\n3", no_file, failure("line 3: I/O error 100", eof)},
       {"LF-only line ends", "2\n0 0\n3 4\n", no_file, failure("line 4: I/O error 100", eof)},
-      {"Ctrl-Z before the points", "2\r\n0 0\r\n\x1a" "3 4\r\n", no_file, failure("line 3: I/O error 100", eof)},
+      {"Ctrl-Z before the points",
+       "2\r\n0 0\r\n\x1a"
+       "3 4\r\n",
+       no_file, failure("line 3: I/O error 100", eof)},
       {"count 0", "0\r\n1 1\r\n", no_file, failure("line 1: count is 0", "No points.")},
       {"negative count", "\r\n-3\r\n", no_file, failure("line 2: count is -3", "No points.")},
       {"count written as a real", "3.0\r\n0 0\r\n", no_file, failure("line 1: I/O error 106", numeric)},
@@ -154,7 +159,8 @@ TEST(WrapcircleEndToEnd, ReadFailuresKeepTheirCodes) {
 // floating-point flags of a faulted run.
 TEST(WrapcircleEndToEnd, RunsTwiceInOneProcess) {
   const Case runs[] = {
-      {"overflow first", "2\r\n0 0\r\n1e2500 0\r\n", no_file, failure("run-time error 205", "Floating point overflow.")},
+      {"overflow first", "2\r\n0 0\r\n1e2500 0\r\n", no_file,
+       failure("run-time error 205", "Floating point overflow.")},
       {"then a square", "4\r\n0 0\r\n2 0\r\n2 2\r\n0 2\r\n", "1.000 1.000 1.414\r\n"},
       {"then fewer points", "2\r\n1 1\r\n5 1\r\n", "3.000 1.000 2.000\r\n"},
       {"then an error", "2\r\n0 0\r\n3 4x\r\n", no_file, failure("line 3: I/O error 106", "Invalid numeric input.")},
@@ -195,8 +201,9 @@ class BlankLinesSource final : public common::ByteSource {
 
 TEST(WrapcircleEndToEnd, LineNumbersBeyondThirtyTwoBits) {
   BlankLinesSource source((std::uint64_t{1} << 31) + 16);  // the token stands on line 2 + that
-  check_outcome({"2^31 + 16 blank lines", "", no_file, failure("line 2147483666: I/O error 106", "Invalid numeric input.")},
-                run_wrapcircle(source));
+  check_outcome(
+      {"2^31 + 16 blank lines", "", no_file, failure("line 2147483666: I/O error 106", "Invalid numeric input.")},
+      run_wrapcircle(source));
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ TEST(WrapcircleWrapHull, PositionLists) {
       {"all points equal", "3\r\n4 4\r\n4 4\r\n4 4\r\n", {1}},
       {"a point inside", "4\r\n0 0\r\n4 0\r\n1 1\r\n2 3\r\n", {1, 2, 4, 1}},
       {"equal lowest points: entry 1 the first, the closing entry the last",
-       "4\r\n0 0\r\n4 0\r\n2 3\r\n0 0\r\n", {1, 2, 3, 4}},
+       "4\r\n0 0\r\n4 0\r\n2 3\r\n0 0\r\n",
+       {1, 2, 3, 4}},
       // A first step with a cosine of exactly -1 still adds an entry; without
       // that the lowest point left the list.
       {"first step with cosine -1", "2\r\n0 0\r\n-1 1e-15\r\n", {1, 2, 1}},

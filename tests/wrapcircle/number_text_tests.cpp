@@ -55,10 +55,8 @@ std::string exact_half_up(long double value) {
   if (round_up) {
     size_t i = kept.size();
     while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
-    if (i == 0)
-      kept.insert(kept.begin(), '1');
-    else
-      ++kept[i - 1];
+    if (i == 0) kept.insert(kept.begin(), '1');
+    else ++kept[i - 1];
   }
   const std::string text = kept.substr(0, kept.size() - 3) + "." + kept.substr(kept.size() - 3);
   return std::signbit(value) ? "-" + text : text;

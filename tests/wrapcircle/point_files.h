@@ -49,19 +49,24 @@ inline std::string random_file(std::mt19937_64& random, int trial) {
     const long double angle = 3.14159265358979323846L * t;
     switch (kind) {
       case 0: points.push_back({std::round(t * 49999000) / 1000, std::round(u * 49999000) / 1000}); break;
-      case 1: points.push_back({std::round(std::cos(angle) * 49999e6L) / 1e6L, std::round(std::sin(angle) * 49999e6L) / 1e6L}); break;
-      case 2: points.push_back({std::round(std::cos(angle) * 30000) , std::round(std::sin(angle) * 30000)}); break;
+      case 1:
+        points.push_back(
+            {std::round(std::cos(angle) * 49999e6L) / 1e6L, std::round(std::sin(angle) * 49999e6L) / 1e6L});
+        break;
+      case 2: points.push_back({std::round(std::cos(angle) * 30000), std::round(std::sin(angle) * 30000)}); break;
       case 3: points.push_back({t * 1e5L, 7 + std::floor(u * 50) * 1e-6L}); break;  // nearly horizontal rows
-      case 4: points.push_back({3 + std::floor(u * 50) * 1e-6L, t * 1e5L}); break;   // nearly vertical columns
+      case 4: points.push_back({3 + std::floor(u * 50) * 1e-6L, t * 1e5L}); break;  // nearly vertical columns
       case 5: points.push_back({t * 1000, t * 1000 * 0.7L + u * 1e-9L}); break;     // nearly collinear
-      case 6: points.push_back({std::round(t * 5), std::round(u * 5)}); break;       // a small lattice
-      case 7: points.push_back({t * 1e-30L, u * 1e-30L}); break;                      // tiny
-      case 8: points.push_back({t * 1e30L, u * 1e30L}); break;                        // huge, few points
+      case 6: points.push_back({std::round(t * 5), std::round(u * 5)}); break;      // a small lattice
+      case 7: points.push_back({t * 1e-30L, u * 1e-30L}); break;                    // tiny
+      case 8:
+        points.push_back({t * 1e30L, u * 1e30L});
+        break;  // huge, few points
       // Nearly horizontal rows of 1e-15 steps over 10^5, near 0 (the exponents
       // of the coordinates far apart) and near 7.
       case 9: points.push_back({std::round(t * 5e7L) / 1000, std::floor((u + 1) * 25) * 1e-15L}); break;
       case 10: points.push_back({std::round(t * 5e7L) / 1000, 7 + std::floor((u + 1) * 25) * 1e-15L}); break;
-      case 11: points.push_back({t * 1e-1000L, u * 1e1000L}); break;                   // beyond doubles
+      case 11: points.push_back({t * 1e-1000L, u * 1e1000L}); break;  // beyond doubles
       default: points.push_back({std::round(t * 49999000) / 1000, std::round(u * 49999000) / 1000}); break;  // many
     }
   }

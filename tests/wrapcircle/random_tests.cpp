@@ -27,7 +27,8 @@ TEST(WrapcircleRandomPointSets, WrittenCircleIsTheSmallestEnclosingCircle) {
     const int kind = trial % 3;
     const int n = 1 + static_cast<int>(random() % 9);
     std::string file = std::to_string(n) + "\r\n";
-    for (int i = 0; i < n; ++i) file += random_coordinate(random, kind) + " " + random_coordinate(random, kind) + "\r\n";
+    for (int i = 0; i < n; ++i)
+      file += random_coordinate(random, kind) + " " + random_coordinate(random, kind) + "\r\n";
     SCOPED_TRACE(file);
     const WrapState st = load_points(file);
     std::vector<PlanePoint> set;

@@ -98,9 +98,32 @@ TEST(WrapcircleRealToken, LongIntegersAccumulate) {
 
 TEST(WrapcircleRealToken, Malformed) {
   const std::string tokens[] = {
-      "", "-", "+", ".", "-.", "e5", ".e5", "1e", "1e+", "1e-", "1,5", "1.5.2", "1..", "0x10", "1e5.5",
-      "--1", "1-", "5d", "inf", "nan", "\x80", "1e4933", "-1e5000", "1" + std::string(5000, '0'),
-      "1e99999999999999999999", std::string(4940, '9') + "e-10",  // the digits alone overflow
+      "",
+      "-",
+      "+",
+      ".",
+      "-.",
+      "e5",
+      ".e5",
+      "1e",
+      "1e+",
+      "1e-",
+      "1,5",
+      "1.5.2",
+      "1..",
+      "0x10",
+      "1e5.5",
+      "--1",
+      "1-",
+      "5d",
+      "inf",
+      "nan",
+      "\x80",
+      "1e4933",
+      "-1e5000",
+      "1" + std::string(5000, '0'),
+      "1e99999999999999999999",
+      std::string(4940, '9') + "e-10",  // the digits alone overflow
   };
   for (const auto& token : tokens) {
     SCOPED_TRACE(token.substr(0, 40));
@@ -111,8 +134,14 @@ TEST(WrapcircleRealToken, Malformed) {
 
 TEST(WrapcircleCountToken, ValuesAndMalformed) {
   const std::pair<const char*, std::int32_t> good[] = {
-      {"3", 3}, {"+3", 3}, {"-7", -7}, {"0", 0}, {"-0", 0}, {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN}, {"0000000000000000000000012", 12},
+      {"3", 3},
+      {"+3", 3},
+      {"-7", -7},
+      {"0", 0},
+      {"-0", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"0000000000000000000000012", 12},
   };
   for (const auto& [token, expected] : good) {
     SCOPED_TRACE(token);
@@ -120,7 +149,8 @@ TEST(WrapcircleCountToken, ValuesAndMalformed) {
     ASSERT_TRUE(parse_count(token, value));
     EXPECT_EQ(value, expected);
   }
-  const char* bad[] = {"", "-", "3.0", "3e0", "2147483648", "-2147483649", "3a", "0x3", "99999999999999999999", "+-3", "1,5"};
+  const char* bad[] = {"",    "-",  "3.0", "3e0", "2147483648", "-2147483649", "3a", "0x3", "99999999999999999999",
+                       "+-3", "1,5"};
   for (const char* token : bad) {
     SCOPED_TRACE(token);
     std::int32_t value = 99;
@@ -161,13 +191,18 @@ struct LinesCase {
 };
 
 TEST(WrapcircleReadPoints, TokensAndLines) {
-  const std::string far_token = "2\r\n" + std::string(common::default_block_size - 3 - 4, ' ') + "12345.678 -9\r\n1 2\r\n";
+  const std::string far_token =
+      "2\r\n" + std::string(common::default_block_size - 3 - 4, ' ') + "12345.678 -9\r\n1 2\r\n";
   const LinesCase cases[] = {
       {"word after the count", "2 points\r\n1 2\r\n3 4\r\n", {{1, 2}, {3, 4}}},
       {"word after y", "1\r\n5 7 word\r\n", {{5, 7}}},
       {"y from the next line, its rest skipped", "2\r\n5\r\n7 9\r\n1 1\r\n", {{5, 7}, {1, 1}}},
       {"coordinates on separate lines", "2\r\n0\r\n0\r\n3\r\n4\r\n", {{0, 0}, {3, 4}}},
-      {"blank lines and control characters", std::string("2\r\n\r\n\t 1\x01\x00" "2\r\n\r\n3\v4", 18), {{1, 2}, {3, 4}}},
+      {"blank lines and control characters",
+       std::string("2\r\n\r\n\t 1\x01\x00"
+                   "2\r\n\r\n3\v4",
+                   18),
+       {{1, 2}, {3, 4}}},
       {"a lone LF ends no line", "2\r\n1 2\n9 9\r\n3 4\r\n", {{1, 2}, {3, 4}}},
       {"a lone CR ends a line", "2\r1 2 8\r3 4", {{1, 2}, {3, 4}}},
       {"the reals of the rules", "3\r\n-2.5 1e3\r\n.5 5.\r\n-0 0\r\n", {{-2.5, 1000}, {0.5, 5}, {-0.0L, 0}}},

@@ -69,13 +69,16 @@ TEST(WrapcircleSectorWrap, SameAsTheLiteralWrapWhereDoublesTie) {
     std::vector<std::pair<long double, long double>> points;
     const int n = 50 + trial * 20;
     for (int i = 0; i < n; ++i) {
-      const long double angle = 2 * std::numbers::pi_v<long double> * static_cast<long double>(random() % 100000) / 100000;
+      const long double angle =
+          2 * std::numbers::pi_v<long double> * static_cast<long double>(random() % 100000) / 100000;
       const long double radius = trial % 2 == 0 ? 40000 : 3;
-      points.push_back({std::round(radius * std::cos(angle) * 1000) / 1000, std::round(radius * std::sin(angle) * 1000) / 1000});
+      points.push_back(
+          {std::round(radius * std::cos(angle) * 1000) / 1000, std::round(radius * std::sin(angle) * 1000) / 1000});
     }
     // Columns whose x differ from each other only past the 53rd bit.
     for (int i = 0; i < n / 4; ++i) {
-      const long double x = (trial % 2 == 0 ? 40000 : 3) + static_cast<long double>(random() % 4) * 0x1p-60L * (trial % 2 == 0 ? 40000 : 3);
+      const long double x = (trial % 2 == 0 ? 40000 : 3) +
+                            static_cast<long double>(random() % 4) * 0x1p-60L * (trial % 2 == 0 ? 40000 : 3);
       points.push_back({x, static_cast<long double>(static_cast<int>(random() % 2001) - 1000) / 1000});
       points.push_back({-x, static_cast<long double>(static_cast<int>(random() % 2001) - 1000) / 1000});
     }
@@ -91,9 +94,9 @@ TEST(WrapcircleSectorWrap, SameAsTheLiteralWrapWhereDoublesTie) {
 }
 
 TEST(WrapcircleSectorWrap, SmallCases) {
-  for (const char* file : {"1\r\n5 5\r\n", "2\r\n1 1\r\n5 1\r\n", "3\r\n4 4\r\n4 4\r\n4 4\r\n", "3\r\n0 0\r\n1 0\r\n2 0\r\n",
-                           "4\r\n0 0\r\n1 1\r\n-1000 1.000000000000001\r\n0 1\r\n", "2\r\n0 0\r\n0 1e-3000\r\n",
-                           "5\r\n0 0\r\n2 5e-12\r\n1 1e-11\r\n1 1\r\n0 1\r\n",
+  for (const char* file : {"1\r\n5 5\r\n", "2\r\n1 1\r\n5 1\r\n", "3\r\n4 4\r\n4 4\r\n4 4\r\n",
+                           "3\r\n0 0\r\n1 0\r\n2 0\r\n", "4\r\n0 0\r\n1 1\r\n-1000 1.000000000000001\r\n0 1\r\n",
+                           "2\r\n0 0\r\n0 1e-3000\r\n", "5\r\n0 0\r\n2 5e-12\r\n1 1e-11\r\n1 1\r\n0 1\r\n",
                            // Ends of a line repeated; a square with points on its edges and its corners repeated.
                            "6\r\n2 2\r\n0 0\r\n1 1\r\n0 0\r\n3 3\r\n3 3\r\n",
                            "10\r\n0 0\r\n2 0\r\n1 0\r\n2 2\r\n2 1\r\n0 2\r\n1 2\r\n0 1\r\n0 0\r\n2 2\r\n"})
@@ -121,8 +124,7 @@ TEST(WrapcircleSectorWrap, ThinSliversSameAsTheLiteralWrap) {
     std::vector<std::pair<long double, long double>> points;
     for (int i = 0; i < 3000; ++i) {
       const long double x = static_cast<long double>(x_step(random)) / 1000;
-      if (name.starts_with("parabola"))
-        points.push_back({x, x * x * 3e-11L});
+      if (name.starts_with("parabola")) points.push_back({x, x * x * 3e-11L});
       else
         points.push_back({x, (name == "rows 7+1e-15" ? 7 : 0) + row(random) * (name == "rows 1e-6" ? 1e-6L : 1e-15L)});
     }

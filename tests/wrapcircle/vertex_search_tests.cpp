@@ -61,7 +61,8 @@ TEST(WrapcircleVertexSearch, SameAsTheLiteralSearchOnCircles) {
       std::vector<std::pair<long double, long double>> points;
       for (int i = 0; i < 2000; ++i) {
         const long double angle = turn(random);
-        points.push_back({std::round(std::cos(angle) * radius * scale) / scale, std::round(std::sin(angle) * radius * scale) / scale});
+        points.push_back({std::round(std::cos(angle) * radius * scale) / scale,
+                          std::round(std::sin(angle) * radius * scale) / scale});
       }
       std::string file = std::to_string(points.size()) + "\r\n";
       for (const auto& [x, y] : points) file += real(x) + " " + real(y) + "\r\n";
@@ -87,12 +88,12 @@ TEST(WrapcircleVertexSearch, SameAsTheLiteralSearchOnCircles) {
 // the pruned one still agrees.
 TEST(WrapcircleVertexSearch, ExtremeMagnitudes) {
   std::mt19937_64 random(22);
-  for (const char* file : {"4\r\n1e-1000 0\r\n0 1e-1000\r\n1e1000 1e1000\r\n-1e999 5\r\n",
-                           "4\r\n1e60 0\r\n0 1e60\r\n-1e60 1\r\n3 -1e60\r\n",
-                           "4\r\n1e61 0\r\n0 1e61\r\n-1e61 1\r\n3 -1e61\r\n",
-                           "4\r\n1e-1200 0\r\n0 1e-1200\r\n-1e-1200 1e-1204\r\n0 -1e-1200\r\n",
-                           "3\r\n1e-4000 0\r\n0 1e-4000\r\n-1e-4000 0\r\n",
-                           "5\r\n0 0\r\n2 5e-12\r\n1 1e-11\r\n1 1\r\n0 1\r\n", "2\r\n0 0\r\n0 1e-3000\r\n"})
+  for (const char* file :
+       {"4\r\n1e-1000 0\r\n0 1e-1000\r\n1e1000 1e1000\r\n-1e999 5\r\n",
+        "4\r\n1e60 0\r\n0 1e60\r\n-1e60 1\r\n3 -1e60\r\n", "4\r\n1e61 0\r\n0 1e61\r\n-1e61 1\r\n3 -1e61\r\n",
+        "4\r\n1e-1200 0\r\n0 1e-1200\r\n-1e-1200 1e-1204\r\n0 -1e-1200\r\n",
+        "3\r\n1e-4000 0\r\n0 1e-4000\r\n-1e-4000 0\r\n", "5\r\n0 0\r\n2 5e-12\r\n1 1e-11\r\n1 1\r\n0 1\r\n",
+        "2\r\n0 0\r\n0 1e-3000\r\n"})
     expect_same_searches(file, random);
   WrapState st = load_points("4\r\n1e60 0\r\n0 1e60\r\n-1e60 1\r\n3 -1e-1200\r\n");
   wrap_hull(st);

@@ -45,12 +45,12 @@ std::string fitted(const std::string& number);
 // Coordinates are integers: the values times 10^scale. While every one lies within 2^53 they are
 // held as doubles, exact, which CGAL's filtered predicates decide as they are; else all as GMP integers.
 struct PointSet {
-  std::vector<double> x, y;           // when native
+  std::vector<double> x, y;             // when native
   std::vector<mpz_class> big_x, big_y;  // when not
   bool native = true;
-  int scale = 4;                // at least 4 decimals, so the rounding margin is on the grid
-  bool integers = true;         // every coordinate a whole number
-  bool fit_int32 = true;        // ... and within signed 32 bits
+  int scale = 4;                  // at least 4 decimals, so the rounding margin is on the grid
+  bool integers = true;           // every coordinate a whole number
+  bool fit_int32 = true;          // ... and within signed 32 bits
   bool within_wrap_reach = true;  // every coordinate within the 80-bit range wrapcircle reads
   std::vector<long> lines;        // the line each point starts on
   size_t size() const { return lines.size(); }

@@ -2,8 +2,8 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "int128.h"
 #include "circles.h"
+#include "int128.h"
 
 const char* const shape_names[7] = {"square", "disk", "gauss", "cluster", "circle", "duplicates", "line"};
 
@@ -67,12 +67,14 @@ struct Grid {
 
 // Throws std::invalid_argument for the first option out of reach.
 Grid checked_grid(const GenOptions& options) {
-  if (options.count < 1 || options.count > 2147483647) throw std::invalid_argument("the count must be from 1 to 2147483647");
+  if (options.count < 1 || options.count > 2147483647)
+    throw std::invalid_argument("the count must be from 1 to 2147483647");
   if (options.range < 1) throw std::invalid_argument("the range must be at least 1");
   if (options.decimals < 0 || options.decimals > 18) throw std::invalid_argument("decimals must be from 0 to 18");
   int64_t unit = 1;
   for (int i = 0; i < options.decimals; ++i) unit *= 10;
-  if (options.range > 1000000000000000000LL / unit) throw std::invalid_argument("range times 10^decimals must be at most 10^18");
+  if (options.range > 1000000000000000000LL / unit)
+    throw std::invalid_argument("range times 10^decimals must be at most 10^18");
   int shape = 0;
   while (shape < 7 && options.shape != shape_names[shape]) ++shape;
   if (shape == 7) throw std::invalid_argument("unknown shape \"" + options.shape + "\"");
@@ -81,7 +83,7 @@ Grid checked_grid(const GenOptions& options) {
 
 // What a shape draws once, before its points.
 struct Layout {
-  std::vector<Point> pool;  // cluster centres or the repeated points
+  std::vector<Point> pool;                                                   // cluster centres or the repeated points
   int64_t dir_x = 0, dir_y = 0, base_x = 0, base_y = 0, t_lo = 0, t_hi = 0;  // the line
 };
 
@@ -110,9 +112,11 @@ void choose_line(Layout& layout, int64_t g, Random& random) {
 Layout choose_layout(Shape shape, int64_t g, long long count, Random& random) {
   Layout layout;
   if (shape == cluster) {
-    for (int i = 0; i < 5; ++i) layout.pool.emplace_back(random.between(-g * 7 / 10, g * 7 / 10), random.between(-g * 7 / 10, g * 7 / 10));
+    for (int i = 0; i < 5; ++i)
+      layout.pool.emplace_back(random.between(-g * 7 / 10, g * 7 / 10), random.between(-g * 7 / 10, g * 7 / 10));
   } else if (shape == duplicates) {
-    for (long long i = 0; i < 1 + count / 50; ++i) layout.pool.emplace_back(random.between(-g, g), random.between(-g, g));
+    for (long long i = 0; i < 1 + count / 50; ++i)
+      layout.pool.emplace_back(random.between(-g, g), random.between(-g, g));
   } else if (shape == line) {
     choose_line(layout, g, random);
   }
@@ -132,7 +136,8 @@ Point disk_point(int64_t g, Random& random) {
   do {
     x = random.between(-g, g);
     y = random.between(-g, g);
-  } while (static_cast<common::int128>(x) * x + static_cast<common::int128>(y) * y > static_cast<common::int128>(g) * g);
+  } while (static_cast<common::int128>(x) * x + static_cast<common::int128>(y) * y >
+           static_cast<common::int128>(g) * g);
   return {x, y};
 }
 
@@ -144,8 +149,10 @@ Point gauss_point(int64_t g, Random& random) {
 
 Point cluster_point(int64_t g, const Layout& layout, Random& random) {
   const Point& centre = layout.pool[random.between(0, 4)];
-  const int64_t x = clamp_to_range(static_cast<double>(centre.first) + random.normal() * static_cast<double>(g) / 20, g);
-  const int64_t y = clamp_to_range(static_cast<double>(centre.second) + random.normal() * static_cast<double>(g) / 20, g);
+  const int64_t x =
+      clamp_to_range(static_cast<double>(centre.first) + random.normal() * static_cast<double>(g) / 20, g);
+  const int64_t y =
+      clamp_to_range(static_cast<double>(centre.second) + random.normal() * static_cast<double>(g) / 20, g);
   return {x, y};
 }
 
@@ -157,7 +164,8 @@ Point circle_point(int64_t g, Random& random) {
     gy = random.normal();
     length = std::sqrt(gx * gx + gy * gy);
   } while (length < 1e-9);
-  return {clamp_to_range(static_cast<double>(g) * (gx / length), g), clamp_to_range(static_cast<double>(g) * (gy / length), g)};
+  return {clamp_to_range(static_cast<double>(g) * (gx / length), g),
+          clamp_to_range(static_cast<double>(g) * (gy / length), g)};
 }
 
 Point line_point(const Layout& layout, Random& random) {

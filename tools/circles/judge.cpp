@@ -50,8 +50,10 @@ WrittenCircle parse_circle_file(std::string_view text, const std::string& name) 
     }
     circle.text[count++] = std::string(token);
   }
-  if (count == 0) fail(text.empty() ? "the file is empty" : "line 1: no numbers; a circle file holds centre x, centre y and radius");
-  if (count < 3) fail("line 1: " + count_of(count, "number", "numbers") + "; a circle file holds centre x, centre y and radius");
+  if (count == 0)
+    fail(text.empty() ? "the file is empty" : "line 1: no numbers; a circle file holds centre x, centre y and radius");
+  if (count < 3)
+    fail("line 1: " + count_of(count, "number", "numbers") + "; a circle file holds centre x, centre y and radius");
   if (sgn(circle.r.digits) < 0) fail("line 1: the radius " + circle.text[2] + " is negative");
   // One line end, then nothing but white space.
   if (at < text.size() && text[at] == '\r') ++at;

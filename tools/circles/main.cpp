@@ -113,7 +113,8 @@ int table(const TableOptions& options) {
     return 1;
   }
   for (const Method& method : methods) {
-    if (!options.only.empty() && std::find(options.only.begin(), options.only.end(), method.name) == options.only.end()) {
+    if (!options.only.empty() &&
+        std::find(options.only.begin(), options.only.end(), method.name) == options.only.end()) {
       continue;
     }
     MethodRun run = run_method(method, points, point_path, program_path(method, options.bin_dir), options.timeout);
@@ -156,8 +157,9 @@ int check(const CheckOptions& options) {
 int main(int argc, char** argv) {
   CLI::App app{"Runs the four circle programs on a point file and judges each circle exactly.", "circles"};
   app.set_version_flag("--version", "circles " CIRCLES_VERSION);
-  app.footer("Point files: the count, then x y per point; integers or reals; CR LF or LF.\n"
-             "See circles(1).");
+  app.footer(
+      "Point files: the count, then x y per point; integers or reals; CR LF or LF.\n"
+      "See circles(1).");
 
   TableOptions table_options;
   app.add_option("FILE", table_options.file, "the point file; - reads standard input");
@@ -176,8 +178,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 1000000));
 
   CheckOptions check_options;
-  CLI::App* check_command =
-      app.add_subcommand("check", "judge a circle file against a point file, exactly (exit 0: encloses, 1: a point outside)");
+  CLI::App* check_command = app.add_subcommand(
+      "check", "judge a circle file against a point file, exactly (exit 0: encloses, 1: a point outside)");
   check_command->add_option("POINTS", check_options.points, "the point file; - reads standard input")->required();
   check_command->add_option("CIRCLE", check_options.circle, "the circle file: centre x, centre y, radius")->required();
   check_command->add_flag("--json", check_options.json, "print JSON");
@@ -189,8 +191,7 @@ int main(int argc, char** argv) {
   long long seed = 1;
   CLI::App* gen_command = app.add_subcommand("gen", "write a point file, the same for the same seed on every machine");
   gen_command->add_option("--count", gen_options.count, "number of points (1000)");
-  gen_command->add_option("--shape", gen_options.shape,
-                          "square disk gauss cluster circle duplicates line (square)");
+  gen_command->add_option("--shape", gen_options.shape, "square disk gauss cluster circle duplicates line (square)");
   gen_command->add_option("--range", gen_options.range, "coordinates within [-R, R] (1000)")->type_name("R");
   gen_command->add_option("--decimals", gen_options.decimals, "decimals of each coordinate (0: integers)")
       ->type_name("D")

@@ -53,7 +53,8 @@ std::string program_path(const Method& method, const std::string& bin_dir) {
     const fs::path build_tree = here.parent_path().parent_path() / method.name / method.name;
     const fs::path installed = here / method.name;
     const bool in_build_tree = here.filename() == "circles" && here.parent_path().filename() == "tools";
-    candidates = in_build_tree ? std::vector<fs::path>{build_tree, installed} : std::vector<fs::path>{installed, build_tree};
+    candidates =
+        in_build_tree ? std::vector<fs::path>{build_tree, installed} : std::vector<fs::path>{installed, build_tree};
   }
   for (const fs::path& candidate : candidates) {
     if (executable_file(candidate)) return candidate.string();

@@ -1,12 +1,12 @@
 #include <sys/stat.h>
 
-#include <charconv>
 #include <cerrno>
-#include <cmath>
-#include <functional>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include "circles.h"
@@ -127,7 +127,7 @@ struct Builder {
     if (scale > grid) {
       const double factor = static_cast<double>(power_of_ten(scale - grid));
       if (largest * factor > native_limit / 2) return false;  // a margin for the rounding of that product
-      for (double& v : points.x) v *= factor;  // exact: the products are integers within 2^53
+      for (double& v : points.x) v *= factor;                 // exact: the products are integers within 2^53
       for (double& v : points.y) v *= factor;
       largest *= factor;
       grid = scale;

@@ -96,9 +96,9 @@ std::string table_text(const Report& report) {
       rows.push_back({run.method->name, run.message});
       continue;
     }
-    rows.push_back({run.method->name, fitted(run.circle.text[0]), fitted(run.circle.text[1]), fitted(run.circle.text[2]),
-                    std::to_string(run.verdict.outside.size()), fitted(excess_text(run.verdict, 4)),
-                    shown_ratio(run.verdict), time_text(run.seconds)});
+    rows.push_back({run.method->name, fitted(run.circle.text[0]), fitted(run.circle.text[1]),
+                    fitted(run.circle.text[2]), std::to_string(run.verdict.outside.size()),
+                    fitted(excess_text(run.verdict, 4)), shown_ratio(run.verdict), time_text(run.seconds)});
   }
   std::vector<size_t> widths(8, 0);
   for (const auto& row : rows) {
@@ -192,13 +192,10 @@ std::string check_json(const Report& report) {
   }
   Json circle{{"text", run.circle.text[0] + " " + run.circle.text[1] + " " + run.circle.text[2]}};
   put_circle(circle, run.circle);
-  Json json{{"points_file", report.file},
-            {"circle_file", run.method->name},
-            {"points", points.size()},
-            {"hull_vertices", report.hull.size()},
-            {"circle", std::move(circle)},
-            {"smallest", smallest_json(report)},
-            {"outside", run.verdict.outside.size()}};
+  Json json{
+      {"points_file", report.file},           {"circle_file", run.method->name}, {"points", points.size()},
+      {"hull_vertices", report.hull.size()},  {"circle", std::move(circle)},     {"smallest", smallest_json(report)},
+      {"outside", run.verdict.outside.size()}};
   put_figures(json, run.verdict);
   json["outside_points"] = std::move(outside);
   if (!report.svg_path.empty()) json["svg"] = report.svg_path;

@@ -77,8 +77,8 @@ std::string frame(const Report& report) {
   svg += "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   svg += "<text x=\"" + number(margin) + "\" y=\"24\" font-size=\"15\">" +
          escaped(report.file + ": " + count_of(report.points->size(), "point", "points")) + "</text>\n";
-  svg += "<rect x=\"" + number(margin) + "\" y=\"" + number(top) + "\" width=\"" + number(plot_size) +
-         "\" height=\"" + number(plot_size) + "\" fill=\"none\" stroke=\"#cccccc\"/>\n";
+  svg += "<rect x=\"" + number(margin) + "\" y=\"" + number(top) + "\" width=\"" + number(plot_size) + "\" height=\"" +
+         number(plot_size) + "\" fill=\"none\" stroke=\"#cccccc\"/>\n";
   return svg;
 }
 
@@ -115,8 +115,8 @@ size_t add_points(std::string& svg, const Report& report, const View& view, size
   for (size_t i = 0; i < points.size(); ++i) {
     if (!marked[i] && i % step != 0) continue;
     ++drawn;
-    svg += "<circle cx=\"" + number(view.x(points.value_x(i))) + "\" cy=\"" +
-           number(view.y(points.value_y(i))) + "\" r=\"" + dot + "\"/>\n";
+    svg += "<circle cx=\"" + number(view.x(points.value_x(i))) + "\" cy=\"" + number(view.y(points.value_y(i))) +
+           "\" r=\"" + dot + "\"/>\n";
     if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(points.size()));
   }
   svg += "</g>\n";
@@ -124,9 +124,8 @@ size_t add_points(std::string& svg, const Report& report, const View& view, size
 }
 
 void add_smallest(std::string& svg, const Report& report, const View& view) {
-  svg += "<circle class=\"smallest\" id=\"smallest\" cx=\"" + number(view.x(report.smallest.x.get_d())) +
-         "\" cy=\"" + number(view.y(report.smallest.y.get_d())) + "\" r=\"" +
-         number(smallest_radius(report) * view.scale) +
+  svg += "<circle class=\"smallest\" id=\"smallest\" cx=\"" + number(view.x(report.smallest.x.get_d())) + "\" cy=\"" +
+         number(view.y(report.smallest.y.get_d())) + "\" r=\"" + number(smallest_radius(report) * view.scale) +
          "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\" stroke-dasharray=\"6 4\"/>\n";
 }
 
@@ -154,7 +153,8 @@ void add_legend(std::string& svg, const Report& report, size_t step, size_t draw
     y += line_height;
   };
   for (const MethodRun& run : report.runs) {
-    entry(run.method->colour, run.status == MethodRun::ok ? " stroke-width=\"3\"" : " stroke-width=\"3\" stroke-opacity=\"0.25\"",
+    entry(run.method->colour,
+          run.status == MethodRun::ok ? " stroke-width=\"3\"" : " stroke-width=\"3\" stroke-opacity=\"0.25\"",
           run_label(run));
   }
   entry("black", " stroke-width=\"1\" stroke-dasharray=\"6 4\"",

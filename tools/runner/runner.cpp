@@ -176,7 +176,7 @@ void collect_files(RunResult& result, const fs::path& work, const RunSetup& setu
 }  // namespace
 
 RunResult run_isolated(const std::string& binary, const RunSetup& setup, double timeout_seconds,
-                      const std::function<void()>& waiting) {
+                       const std::function<void()>& waiting) {
   TemporaryDirectory temporary{make_temporary_directory()};
   const fs::path work = work_directory(setup, temporary.root);
   const passwd* nobody = user_to_run_as(setup);

@@ -9,16 +9,16 @@
 #include <vector>
 
 struct RunSetup {
-  std::map<std::string, std::string> files;  // name -> exact bytes
+  std::map<std::string, std::string> files;   // name -> exact bytes
   std::map<std::string, std::string> copies;  // name -> a file copied in, not collected afterwards
-  std::vector<std::string> dirs;             // names to create as directories
-  std::map<std::string, std::string> links;  // name -> symlink target
-  std::vector<std::string> args;             // extra arguments (the circle programs ignore them)
-  long file_size_limit = -1;                 // bytes (ulimit -f); -1: unchanged
-  bool ignore_file_size_signal = false;      // SIGXFSZ ignored: an oversized write fails with EFBIG
-  std::string input;                         // standard input; empty: /dev/null
-  std::string directory;                     // run in this directory, which the caller made and keeps; empty: a fresh one
-  bool as_nobody = false;                    // drop to the user "nobody" first: a read-only directory binds root too
+  std::vector<std::string> dirs;              // names to create as directories
+  std::map<std::string, std::string> links;   // name -> symlink target
+  std::vector<std::string> args;              // extra arguments (the circle programs ignore them)
+  long file_size_limit = -1;                  // bytes (ulimit -f); -1: unchanged
+  bool ignore_file_size_signal = false;       // SIGXFSZ ignored: an oversized write fails with EFBIG
+  std::string input;                          // standard input; empty: /dev/null
+  std::string directory;   // run in this directory, which the caller made and keeps; empty: a fresh one
+  bool as_nobody = false;  // drop to the user "nobody" first: a read-only directory binds root too
 };
 
 struct RunResult {
@@ -34,4 +34,4 @@ struct RunResult {
 // timeout_seconds <= 0: no limit. `waiting` is called now and then while the child runs.
 // Throws std::runtime_error when the directory, its files or the child cannot be made.
 RunResult run_isolated(const std::string& binary, const RunSetup& setup, double timeout_seconds,
-                      const std::function<void()>& waiting = {});
+                       const std::function<void()>& waiting = {});
