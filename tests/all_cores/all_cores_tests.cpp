@@ -16,14 +16,19 @@
 
 namespace {
 
-constexpr bool listed(std::string_view name, std::string_view point_file, std::string_view circle_file) {
+// Checked when the test runs: the sanitizer build cannot evaluate the table's
+// pointers at compile time.
+bool listed(std::string_view name, std::string_view point_file, std::string_view circle_file) {
   const programs::Program* row = programs::find(name);
   return row && point_file == row->point_file && circle_file == row->circle_file;
 }
-static_assert(listed("streamcircle", streamcircle::point_file_name, streamcircle::circle_file_name));
-static_assert(listed(program::ProgramName, program::PointFileName, program::CircleFileName));
-static_assert(listed(wrapcircle::program_name, wrapcircle::point_file_name, wrapcircle::circle_file_name));
-static_assert(listed(farcircle::program_name, farcircle::point_file_name, farcircle::circle_file_name));
+
+TEST(AllCores, TheTableSaysWhatEachProgramsOwnNamesSay) {
+  EXPECT_TRUE(listed("streamcircle", streamcircle::point_file_name, streamcircle::circle_file_name));
+  EXPECT_TRUE(listed(program::ProgramName, program::PointFileName, program::CircleFileName));
+  EXPECT_TRUE(listed(wrapcircle::program_name, wrapcircle::point_file_name, wrapcircle::circle_file_name));
+  EXPECT_TRUE(listed(farcircle::program_name, farcircle::point_file_name, farcircle::circle_file_name));
+}
 
 common::RunOutcome run(common::RunOutcome (*core)(common::ByteSource&), const std::string& bytes) {
   common::MemoryByteSource input(bytes);
