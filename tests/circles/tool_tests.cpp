@@ -372,6 +372,33 @@ TEST(CirclesTool, PointFileErrors) {
   }
 }
 
+// Every subcommand checks that what it printed reached standard output.
+TEST(CirclesTool, AFullStandardOutputFailsTheRun) {
+  const std::string points = "3\n0 0\n4 0\n2 3\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"p.txt", "--only", "farcircle"}, 1},
+      {{"p.txt", "--json", "--only", "farcircle"}, 1},
+      {{"check", "p.txt", "c.txt"}, 2},
+      {{"check", "p.txt", "c.txt", "--json"}, 2},
+      {{"gen", "--count", "5"}, 1},
+      {{"--help"}, 1},
+      {{"--version"}, 1},
+  };
+  for (const auto& c : cases) {
+    RunSetup setup;
+    setup.files = {{"p.txt", points}, {"c.txt", "2 0.833 2.167"}};
+    setup.args = {"-c", "exec \"$0\" \"$@\" >/dev/full", CIRCLES_BIN};
+    setup.args.insert(setup.args.end(), c.args.begin(), c.args.end());
+    const RunResult result = run_in_dir("/bin/sh", setup);
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_EQ(result.err, "circles: standard output: No space left on device\n");
+  }
+}
+
 std::vector<XmlElement> svg_elements(const std::string& svg) {
   std::vector<XmlElement> elements;
   std::string why;

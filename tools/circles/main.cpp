@@ -29,8 +29,19 @@ bool write_file(const std::string& path, const std::string& text) {
   return fclose(file) == 0 && written;
 }
 
-bool write_stdout(const std::string& text) {
-  return fwrite(text.data(), 1, text.size(), stdout) == text.size() && fflush(stdout) == 0;
+// A failed write of standard output is reported once, at the end (finish_output).
+void write_stdout(const std::string& text) { fwrite(text.data(), 1, text.size(), stdout); }
+
+// What a subcommand printed must reach its reader: a full disk (or a pipe whose
+// reader left, where SIGPIPE is ignored) fails the run with `failure`.
+int finish_output(int status, int failure) {
+  const bool failed = fflush(stdout) != 0 || ferror(stdout) != 0;
+  const int error = errno;
+  if (fclose(stdout) != 0 || failed) {
+    fprintf(stderr, "circles: standard output: %s\n", strerror(failed ? error : errno));
+    return status == 0 ? failure : status;
+  }
+  return status;
 }
 
 struct TableOptions {
@@ -53,10 +64,7 @@ int generate(const GenOptions& options, const std::string& out) {
     return usage_error(error.what());
   }
   if (out.empty()) {
-    if (!write_stdout(text)) {
-      fprintf(stderr, "circles: cannot write the points: %s\n", strerror(errno));
-      return 1;
-    }
+    write_stdout(text);
   } else if (!write_file(out, text)) {
     fprintf(stderr, "circles: %s: cannot write: %s\n", out.c_str(), strerror(errno));
     return 1;
@@ -204,14 +212,14 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    if (error.get_exit_code() == 0) return finish_output(app.exit(error), 1);  // --help, --version
     return usage_error(error.what());
   }
   if (*gen_command) {
     gen_options.seed = static_cast<uint64_t>(seed);
-    return generate(gen_options, gen_out);
+    return finish_output(generate(gen_options, gen_out), 1);
   }
-  if (*check_command) return check(check_options);
+  if (*check_command) return finish_output(check(check_options), 2);  // 1 would say a point lies outside
   if (table_options.file.empty()) return usage_error("no point file given");
-  return table(table_options);
+  return finish_output(table(table_options), 1);
 }
