@@ -222,10 +222,11 @@ inline double angle_method_allowance(const std::vector<ExactPoint>& points, cons
   constexpr double infinity = std::numeric_limits<double>::infinity();
   auto value = [](const Decimal& d) { return d.digits.get_d() / std::pow(10.0, d.scale); };
   const std::size_t radius_start = circle_text.rfind(' ');
+  if (radius_start == std::string::npos) return infinity;
   Decimal written;
   std::string radius_text = circle_text.substr(radius_start + 1);
   while (!radius_text.empty() && (radius_text.back() == '\r' || radius_text.back() == '\n')) radius_text.pop_back();
-  if (radius_start == std::string::npos || !parse_decimal(radius_text, written)) return infinity;
+  if (!parse_decimal(radius_text, written)) return infinity;
   const double radius = value(written) * (1 + 0x1p-40) + 0.001;
   double magnitude = 0, closest = infinity;
   std::vector<std::pair<double, double>> xy;

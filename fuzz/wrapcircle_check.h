@@ -6,7 +6,7 @@
 // to exactly 1, the tie goes to the last point in file order, which need not
 // be the hull vertex, and the circle can leave a point outside. The allowance
 // is relative to the radius and the magnitude, so it holds beyond the range
-// the program is specified for, up to the 12-digit numbers of a plain file;
+// the program is specified for, up to the 20-character numbers of a plain file;
 // far beyond (3.3e300), where three written decimals cannot express the
 // rounding of 80-bit values, only the form of the line and the hull's own
 // self-check, whose tolerances are relative too, are checked.
