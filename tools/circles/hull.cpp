@@ -1,6 +1,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "circles.h"
@@ -9,6 +10,25 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;  // exact predicates, filtered in doubles
 using Point = Kernel::Point_2;
+
+// The sign of the turn o -> a -> b (1 left, -1 right, 0 straight), exact. Native coordinates are
+// integers below 2^53, so nothing overflows or underflows, and the computed determinant has the
+// true sign when it exceeds the rounding bound of Shewchuk's orient2d (3 + 16 eps) eps |sum of
+// terms|; only the rest, points all but on one line, go to CGAL's exact predicate.
+int turn(double ox, double oy, double ax, double ay, double bx, double by) {
+  const double left = (ax - ox) * (by - oy), right = (ay - oy) * (bx - ox);
+  const double det = left - right;
+  const double bound = (3.0 + 16.0 * 0x1p-53) * 0x1p-53 * (std::fabs(left) + std::fabs(right));
+  if (det > bound) return 1;
+  if (-det > bound) return -1;
+  return CGAL::orientation(Point(ox, oy), Point(ax, ay), Point(bx, by));
+}
+
+// True only when the turn surely is to the left; false when it may be straight or right.
+bool surely_left(double ox, double oy, double ax, double ay, double bx, double by) {
+  const double left = (ax - ox) * (by - oy), right = (ay - oy) * (bx - ox);
+  return left - right > (3.0 + 16.0 * 0x1p-53) * 0x1p-53 * (std::fabs(left) + std::fabs(right));
+}
 
 // Monotone chain over `order`, sorted by (x, y, index): lower chain left to right, then upper
 // chain back. `same` drops all but the first of equal points; `left(o, a, b)` is an exact
@@ -34,7 +54,7 @@ std::vector<size_t> monotone_chain(std::vector<size_t> order, Same same, Left le
 // The points farthest in eight directions, counter-clockwise, repeats removed. The sums may
 // round: any points would do, for what lies strictly left of every edge of a closed polygon
 // on the points lies strictly inside their hull.
-std::vector<Point> extreme_polygon(const PointSet& points) {
+std::vector<size_t> extreme_polygon(const PointSet& points) {
   const double direction[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
   size_t best[8] = {};
   double reach[8];
@@ -45,31 +65,35 @@ std::vector<Point> extreme_polygon(const PointSet& points) {
       if (r > reach[d]) reach[d] = r, best[d] = i;
     }
   }
-  std::vector<Point> polygon;
+  auto same = [&](size_t a, size_t b) { return points.x[a] == points.x[b] && points.y[a] == points.y[b]; };
+  std::vector<size_t> polygon;
   for (size_t i : best) {
-    const Point p(points.x[i], points.y[i]);
-    if (polygon.empty() || polygon.back() != p) polygon.push_back(p);
+    if (polygon.empty() || !same(polygon.back(), i)) polygon.push_back(i);
   }
-  while (polygon.size() > 1 && polygon.back() == polygon.front()) polygon.pop_back();
+  while (polygon.size() > 1 && same(polygon.back(), polygon.front())) polygon.pop_back();
   return polygon;
 }
 
 // Native coordinates: the points strictly inside the polygon of extreme points cannot be
 // vertices and are dropped; CGAL's predicates decide the rest exactly.
 std::vector<size_t> native_hull(const PointSet& points) {
-  std::vector<Point> polygon = extreme_polygon(points);
-  const size_t edges = polygon.size() >= 3 ? polygon.size() : 0;
-  polygon.push_back(polygon.front());  // closed: edge k runs from vertex k to k + 1
+  const std::vector<size_t> vertices = extreme_polygon(points);
+  const size_t edges = vertices.size() >= 3 ? vertices.size() : 0;
+  std::vector<double> px, py;  // closed: edge k runs from vertex k to k + 1
+  for (size_t k = 0; k <= vertices.size(); ++k) {
+    px.push_back(points.x[vertices[k % vertices.size()]]);
+    py.push_back(points.y[vertices[k % vertices.size()]]);
+  }
   struct Survivor {
     double x, y;
     size_t index;
   };
   std::vector<Survivor> kept;  // sorted by value, not through the index: the sort stays in cache
   for (size_t i = 0; i < points.size(); ++i) {
-    const Point p(points.x[i], points.y[i]);
+    const double x = points.x[i], y = points.y[i];
     size_t k = 0;
-    while (k < edges && CGAL::orientation(polygon[k], polygon[k + 1], p) == CGAL::LEFT_TURN) ++k;
-    if (edges == 0 || k < edges) kept.push_back({points.x[i], points.y[i], i});
+    while (k < edges && surely_left(px[k], py[k], px[k + 1], py[k + 1], x, y)) ++k;
+    if (edges == 0 || k < edges) kept.push_back({x, y, i});
   }
   std::sort(kept.begin(), kept.end(), [](const Survivor& a, const Survivor& b) {
     if (a.x != b.x) return a.x < b.x;
@@ -82,8 +106,7 @@ std::vector<size_t> native_hull(const PointSet& points) {
   return monotone_chain(
       std::move(order), [&](size_t a, size_t b) { return points.x[a] == points.x[b] && points.y[a] == points.y[b]; },
       [&](size_t o, size_t a, size_t b) {
-        return CGAL::orientation(Point(points.x[o], points.y[o]), Point(points.x[a], points.y[a]),
-                                 Point(points.x[b], points.y[b])) == CGAL::LEFT_TURN;
+        return turn(points.x[o], points.y[o], points.x[a], points.y[a], points.x[b], points.y[b]) > 0;
       });
 }
 
