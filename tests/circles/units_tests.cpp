@@ -299,6 +299,27 @@ TEST(CirclesGeometry, SmallestCircleMatchesBruteForce) {
   }
 }
 
+// The fast smallest circle grows from a few vertices; it must end on the very circle CGAL finds
+// from every vertex at once, the smallest circle being unique. Points on a circle make large
+// hulls whose vertices all but touch it; a small grid makes many exactly cocircular vertices.
+TEST(CirclesGeometry, SmallestCircleAsTheLiteralForm) {
+  std::mt19937_64 random(23);
+  for (int round = 0; round < 120; ++round) {
+    GenOptions options;
+    options.shape = shape_names[round % 7];
+    options.count = 1 + static_cast<long long>(random() % 4000);
+    options.range = round % 4 == 0 ? 20 : round % 4 == 1 ? 1000000000 : 49999;
+    options.decimals = round % 4 == 2 ? 3 : round % 4 == 3 ? 6 : 0;
+    options.seed = random();
+    const PointSet p = points_of(generate_points(options));
+    const std::vector<size_t> hull = convex_hull(p);
+    const ExactCircle fast = smallest_circle(p, hull), literal = smallest_circle_literal(p, hull);
+    EXPECT_EQ(fast.x, literal.x) << options.shape << " " << options.count << " seed " << options.seed;
+    EXPECT_EQ(fast.y, literal.y);
+    EXPECT_EQ(fast.r2, literal.r2);
+  }
+}
+
 // The same points held as GMP integers, as a file with a coordinate beyond 2^53 holds them all.
 PointSet as_big(const PointSet& p) {
   PointSet big = p;

@@ -84,6 +84,8 @@ struct ExactCircle {
   mpq_class x, y, r2;  // centre and squared radius, in input units
 };
 ExactCircle smallest_circle(const PointSet& points, const std::vector<size_t>& hull);
+// The same by CGAL's smallest circle of every hull vertex at once: the reference of the fast form.
+ExactCircle smallest_circle_literal(const PointSet& points, const std::vector<size_t>& hull);
 
 // ---- judging a written circle (judge.cpp) ----
 

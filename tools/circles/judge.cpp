@@ -1,10 +1,9 @@
-#include <CGAL/Interval_nt.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "circles.h"
+#include "interval.h"
 
 bool parse_circle_text(const std::string& text, WrittenCircle& out) {
   size_t first = text.find(' ');
@@ -96,14 +95,6 @@ static mpq_class exact(const Decimal& value) {
 }
 
 namespace {
-
-using Interval = CGAL::Interval_nt<false>;  // its operations need the rounding that its Protector sets
-
-// An interval round the rational, which the nearest doubles either side enclose.
-Interval enclosing(const mpq_class& value) {
-  const double d = value.get_d();  // truncated: within one step of the value
-  return Interval(std::nextafter(d, -INFINITY), std::nextafter(d, INFINITY));
-}
 
 // The written circle on one integer grid with the points, the written numbers and the margin's 0.0005.
 struct Grid {
