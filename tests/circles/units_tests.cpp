@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <random>
+#include <regex>
 #include <set>
 #include <stdexcept>
 
@@ -381,6 +384,107 @@ TEST(CirclesPointFile, ReadsInBlocksAsAtOnce) {
   EXPECT_EQ(read.x, whole.x);
   EXPECT_EQ(read.y, whole.y);
   EXPECT_EQ(point_file_text(read), point_file_text(whole));
+}
+
+std::string temporary_file(const std::string& text) {
+  char name[] = "/tmp/circles-form-XXXXXX";
+  const int descriptor = mkstemp(name);
+  EXPECT_GE(descriptor, 0);
+  EXPECT_EQ(write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(descriptor);
+  return name;
+}
+
+std::string file_text(const std::string& path) { return read_whole_file(path); }
+
+// The programs get a copy of the file itself only when it holds exactly what point_file_text
+// writes of its points; any other file is written afresh. Both must give the programs the same bytes.
+TEST(CirclesPointFile, CopiedOnlyWhenAlreadyInTheWrittenForm) {
+  std::vector<std::string> texts = {"3\r\n1 2\r\n-3 4.5\r\n0 -0.25\r\n",
+                                    "3\n1 2\n-3 4.5\n0 -0.25\n",
+                                    "3\r\n1 2\r\n-3 4.5\r\n0 -0.25",
+                                    "3\r\n1 2\r\n-3 4.5\r\n0 -0.25\r\n\r\n",
+                                    "3\r\n1 2\r\n-3 4.5\r\n0 -0.25\r\n\x1a",
+                                    "3\r\n1 2\r\n-3 4.5\r\n0 -0.25 \r\n",
+                                    "3\r\n1 2\r\n-3 4.5\r\n0 -0.25\r\n7 8\r\n",
+                                    "\xEF\xBB\xBF"
+                                    "1\r\n1 2\r\n",
+                                    "03\r\n1 2\r\n3 4\r\n5 6\r\n",
+                                    "+1\r\n1 2\r\n",
+                                    "1 \r\n1 2\r\n",
+                                    "1\r\n1  2\r\n",
+                                    "1\r\n1\t2\r\n",
+                                    "1\r\n1\r\n2\r\n",
+                                    "1\r\n+1 2\r\n",
+                                    "1\r\n01 2\r\n",
+                                    "1\r\n-0 2\r\n",
+                                    "1\r\n1.50 2\r\n",
+                                    "1\r\n5. 2\r\n",
+                                    "1\r\n.5 2\r\n",
+                                    "1\r\n1e1 2\r\n",
+                                    "1\r\n-0.0 2\r\n",
+                                    "1\r\n0.05 -10\r\n",
+                                    "1\r\n-0.5 100\r\n",
+                                    "1\r\n123456789012345678901 2\r\n",
+                                    "1\r\n9007199254740993 2\r\n",
+                                    "\r\n1\r\n1 2\r\n",
+                                    " 1\r\n1 2\r\n",
+                                    "1\r\n1 2\n",
+                                    "1\r\n1 2\r"};
+  // Random files that are mostly in the written form, each with one way out of it or none.
+  std::mt19937_64 random(41);
+  const char* const variants[] = {"", "+", "0", "-0", ".0", "e0", " ", "\n"};
+  for (int round = 0; round < 200; ++round) {
+    const int n = 1 + static_cast<int>(random() % 20);
+    std::string text = std::to_string(n) + "\r\n";
+    const size_t spoiled = random() % static_cast<size_t>(4 * n), variant = random() % 8;
+    for (size_t k = 0; k < static_cast<size_t>(2 * n); ++k) {
+      std::string number = std::to_string(static_cast<long>(random() % 2001) - 1000);
+      if (random() % 2 == 0) number += "." + std::to_string(1 + random() % 9);
+      if (k == spoiled) {
+        const std::string with = variants[variant];
+        number = with == "+" ? "+" + number : with == "0" ? "0" + number : with == "-0" ? "-0" : number + with;
+      }
+      text += number + (k % 2 == 0 ? " " : "\r\n");
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const std::string path = temporary_file(text);
+    PointSet read;
+    try {
+      read = read_point_file(path);
+    } catch (const std::runtime_error&) {  // not a point file at all (a byte order mark, where it is not read)
+      unlink(path.c_str());
+      continue;
+    }
+    // Numbers of more than 18 digits go through the general reader and are always written afresh.
+    const bool long_number = std::regex_search(text, std::regex("[0-9]{19}"));
+    EXPECT_EQ(!read.source.path.empty(), point_file_text(read) == text && !long_number) << text;
+    const std::string copy = temporary_file("");
+    ASSERT_TRUE(write_point_file(read, copy));
+    EXPECT_EQ(file_text(copy), point_file_text(read)) << text;
+    unlink(copy.c_str());
+    unlink(path.c_str());
+  }
+}
+
+// A file changed after it was read is not copied: the programs get the points that were judged.
+TEST(CirclesPointFile, AChangedFileIsWrittenAfresh) {
+  const std::string path = temporary_file("1\r\n1 2\r\n");
+  const PointSet read = read_point_file(path);
+  ASSERT_FALSE(read.source.path.empty());
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fputs("1\r\n3 4\r\n", file);  // the same size
+  fclose(file);
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};  // the change shows whatever the clock's step
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  const std::string copy = temporary_file("");
+  ASSERT_TRUE(write_point_file(read, copy));
+  EXPECT_EQ(file_text(copy), "1\r\n1 2\r\n");
+  unlink(copy.c_str());
+  unlink(path.c_str());
 }
 
 // ---- generator ----

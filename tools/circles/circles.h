@@ -53,6 +53,14 @@ struct PointSet {
   bool fit_int32 = true;          // ... and within signed 32 bits
   bool within_wrap_reach = true;  // every coordinate within the 80-bit range wrapcircle reads
   std::vector<long> lines;        // the line each point starts on
+  // The file read when its bytes are exactly what point_file_text writes, so that the programs
+  // may get a copy of it; what identifies it tells whether it changed since. Path empty: none.
+  struct Source {
+    std::string path;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified_ns = 0, changed_ns = 0;
+    bool operator==(const Source&) const = default;
+  } source;
   size_t size() const { return lines.size(); }
   mpz_class exact_x(size_t i) const { return native ? mpz_class(x[i]) : big_x[i]; }
   mpz_class exact_y(size_t i) const { return native ? mpz_class(y[i]) : big_y[i]; }
@@ -71,7 +79,7 @@ const char* const standard_input_name = "standard input";
 std::string read_whole_file(const std::string& path);
 // The points as a point file every program reads: CR LF line ends, exact decimals.
 std::string point_file_text(const PointSet& points);
-// The same written to a file; false when it cannot be.
+// The same written to a file (a copy of points.source when it is still as read); false when it cannot be.
 bool write_point_file(const PointSet& points, const std::string& path);
 double to_double(const mpz_class& scaled, int scale);
 

@@ -24,30 +24,35 @@ int turn(double ox, double oy, double ax, double ay, double bx, double by) {
   return CGAL::orientation(Point(ox, oy), Point(ax, ay), Point(bx, by));
 }
 
-// True only when the turn surely is to the left; false when it may be straight or right.
-bool surely_left(double ox, double oy, double ax, double ay, double bx, double by) {
-  const double left = (ax - ox) * (by - oy), right = (ay - oy) * (bx - ox);
+// An edge of the polygon of extreme points, from (x, y) on by (dx, dy).
+struct Edge {
+  double x, y, dx, dy;
+};
+
+// True only when the point surely lies left of the edge; false when it may lie on or right of it.
+// The same sums in the same order as turn(), so the same bound.
+bool surely_left(const Edge& e, double px, double py) {
+  const double left = e.dx * (py - e.y), right = e.dy * (px - e.x);
   return left - right > (3.0 + 16.0 * 0x1p-53) * 0x1p-53 * (std::fabs(left) + std::fabs(right));
 }
 
 // Monotone chain over `order`, sorted by (x, y, index): lower chain left to right, then upper
 // chain back. `same` drops all but the first of equal points; `left(o, a, b)` is an exact
 // counter-clockwise turn.
-template <typename Same, typename Left>
-std::vector<size_t> monotone_chain(std::vector<size_t> order, Same same, Left left) {
+template <typename Item, typename Same, typename Left>
+std::vector<Item> monotone_chain(std::vector<Item> order, Same same, Left left) {
   order.erase(std::unique(order.begin(), order.end(), same), order.end());
   if (order.size() < 3) return order;
-  std::vector<size_t> hull(2 * order.size());
-  size_t k = 0;
+  std::vector<Item> hull;  // grows as the chain does: room for every point only when every point is a vertex
   for (size_t i = 0; i < order.size(); ++i) {
-    while (k >= 2 && !left(hull[k - 2], hull[k - 1], order[i])) --k;
-    hull[k++] = order[i];
+    while (hull.size() >= 2 && !left(hull[hull.size() - 2], hull.back(), order[i])) hull.pop_back();
+    hull.push_back(order[i]);
   }
-  for (size_t i = order.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && !left(hull[k - 2], hull[k - 1], order[i])) --k;
-    hull[k++] = order[i];
+  for (size_t i = order.size() - 1, lower = hull.size() + 1; i-- > 0;) {
+    while (hull.size() >= lower && !left(hull[hull.size() - 2], hull.back(), order[i])) hull.pop_back();
+    hull.push_back(order[i]);
   }
-  hull.resize(k - 1);  // the last entry repeats the first
+  hull.pop_back();  // the last entry repeats the first
   return hull;
 }
 
@@ -55,14 +60,19 @@ std::vector<size_t> monotone_chain(std::vector<size_t> order, Same same, Left le
 // round: any points would do, for what lies strictly left of every edge of a closed polygon
 // on the points lies strictly inside their hull.
 std::vector<size_t> extreme_polygon(const PointSet& points) {
-  const double direction[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  // How far a point reaches in the directions (1, 0), (1, 1), (0, 1), (-1, 1) and on round.
+  auto reaches = [&](size_t i, double(&r)[8]) {
+    const double x = points.x[i], y = points.y[i];
+    r[0] = x, r[1] = x + y, r[2] = y, r[3] = y - x, r[4] = -x, r[5] = -x - y, r[6] = -y, r[7] = x - y;
+  };
   size_t best[8] = {};
-  double reach[8];
-  for (int d = 0; d < 8; ++d) reach[d] = direction[d][0] * points.x[0] + direction[d][1] * points.y[0];
+  double reach[8], r[8];
+  reaches(0, reach);
   for (size_t i = 1; i < points.size(); ++i) {
+    reaches(i, r);
     for (int d = 0; d < 8; ++d) {
-      const double r = direction[d][0] * points.x[i] + direction[d][1] * points.y[i];
-      if (r > reach[d]) reach[d] = r, best[d] = i;
+      best[d] = r[d] > reach[d] ? i : best[d];
+      reach[d] = std::max(reach[d], r[d]);
     }
   }
   auto same = [&](size_t a, size_t b) { return points.x[a] == points.x[b] && points.y[a] == points.y[b]; };
@@ -78,36 +88,36 @@ std::vector<size_t> extreme_polygon(const PointSet& points) {
 // vertices and are dropped; CGAL's predicates decide the rest exactly.
 std::vector<size_t> native_hull(const PointSet& points) {
   const std::vector<size_t> vertices = extreme_polygon(points);
-  const size_t edges = vertices.size() >= 3 ? vertices.size() : 0;
-  std::vector<double> px, py;  // closed: edge k runs from vertex k to k + 1
-  for (size_t k = 0; k <= vertices.size(); ++k) {
-    px.push_back(points.x[vertices[k % vertices.size()]]);
-    py.push_back(points.y[vertices[k % vertices.size()]]);
+  // Eight edges, the polygon's closed round and then its first edge again: one test of the
+  // same edge twice decides as once, and a fixed count keeps the loop free of branches.
+  Edge edge[8];
+  for (size_t k = 0; k < 8; ++k) {
+    const size_t from = k < vertices.size() ? k : 0;
+    const size_t a = vertices[from], b = vertices[(from + 1) % vertices.size()];
+    edge[k] = {points.x[a], points.y[a], points.x[b] - points.x[a], points.y[b] - points.y[a]};
   }
   struct Survivor {
     double x, y;
     size_t index;
   };
-  std::vector<Survivor> kept;  // sorted by value, not through the index: the sort stays in cache
+  std::vector<Survivor> kept;  // by value, not through the index: the sort and the chain stay in cache
   for (size_t i = 0; i < points.size(); ++i) {
     const double x = points.x[i], y = points.y[i];
-    size_t k = 0;
-    while (k < edges && surely_left(px[k], py[k], px[k + 1], py[k + 1], x, y)) ++k;
-    if (edges == 0 || k < edges) kept.push_back({x, y, i});
+    bool inside = vertices.size() >= 3;
+    for (const Edge& e : edge) inside &= surely_left(e, x, y);
+    if (!inside) kept.push_back({x, y, i});
   }
   std::sort(kept.begin(), kept.end(), [](const Survivor& a, const Survivor& b) {
     if (a.x != b.x) return a.x < b.x;
     if (a.y != b.y) return a.y < b.y;
     return a.index < b.index;  // the first of equal points stays: the same hull on every run
   });
-  std::vector<size_t> order(kept.size());
-  for (size_t k = 0; k < kept.size(); ++k) order[k] = kept[k].index;
-  std::vector<Survivor>().swap(kept);
-  return monotone_chain(
-      std::move(order), [&](size_t a, size_t b) { return points.x[a] == points.x[b] && points.y[a] == points.y[b]; },
-      [&](size_t o, size_t a, size_t b) {
-        return turn(points.x[o], points.y[o], points.x[a], points.y[a], points.x[b], points.y[b]) > 0;
-      });
+  const std::vector<Survivor> chain = monotone_chain(
+      std::move(kept), [](const Survivor& a, const Survivor& b) { return a.x == b.x && a.y == b.y; },
+      [](const Survivor& o, const Survivor& a, const Survivor& b) { return turn(o.x, o.y, a.x, a.y, b.x, b.y) > 0; });
+  std::vector<size_t> hull(chain.size());
+  for (size_t k = 0; k < chain.size(); ++k) hull[k] = chain[k].index;
+  return hull;
 }
 
 // Big coordinates: every point, in GMP.

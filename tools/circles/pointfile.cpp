@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -14,7 +16,11 @@
 namespace {
 
 // Free tokens separated by white space; LF, CR LF or a lone CR ends a line; Ctrl-Z ends the file.
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  const uint64_t spaces = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r' | 1ull << '\f' | 1ull << '\v';
+  return byte <= ' ' && (spaces >> byte & 1) != 0;
+}
 
 // Reads the text in blocks: a token is whole in `text` when it is handed out.
 struct Scanner {
@@ -23,18 +29,47 @@ struct Scanner {
   size_t at = 0;
   long line = 1;
   bool ended = false;
+  uint64_t offset = 0;        // where text[0] lies in the file
+  uint64_t token_offset = 0;  // where the last token starts in the file
+  uint32_t gap = 0;           // the white space before it, its last four bytes
+  int gap_size = 0;           // ... and how many bytes it took
 
   // Keeps text[from...], appends the next block; false when there is none.
   bool refill(size_t& from) {
     if (ended || !more) return false;
     text.erase(0, from);
+    offset += from;
     at -= from;
     from = 0;
     if (!more(text)) ended = true;
     return true;
   }
+  // White space up to the block's last byte, where whether an LF follows a CR is not yet known.
+  // In locals: the compiler could not keep the members in registers across the stores.
+  void skip_space_within_block() {
+    const char* const data = text.data();
+    const size_t size = text.size();
+    size_t i = at;
+    long lines = line;
+    uint32_t bytes = gap;
+    int count = gap_size;
+    while (i + 1 < size && is_space(data[i])) {
+      const char c = data[i];
+      lines += c == '\n' || (c == '\r' && data[i + 1] != '\n');
+      bytes = bytes << 8 | static_cast<unsigned char>(c);
+      ++count;
+      ++i;
+    }
+    at = i;
+    line = lines;
+    gap = bytes;
+    gap_size = count;
+  }
   bool next(std::string_view& token, long& token_line) {
+    gap = 0;
+    gap_size = 0;
     for (;;) {
+      skip_space_within_block();
       size_t from = at;
       if (at == text.size() && !refill(from)) return false;
       if (at == text.size()) continue;
@@ -42,6 +77,8 @@ struct Scanner {
       if (c == '\r' && at + 1 == text.size() && refill(from)) continue;  // is an LF next?
       if (c == '\n' || (c == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) ++line;
       if (!is_space(c)) break;
+      gap = gap << 8 | static_cast<unsigned char>(c);
+      ++gap_size;
       ++at;
     }
     if (text[at] == 26) {
@@ -51,12 +88,29 @@ struct Scanner {
     }
     size_t start = at;
     for (;;) {
-      while (at < text.size() && !is_space(text[at]) && text[at] != 26) ++at;
-      if (at < text.size() || !refill(start)) break;
+      const char* const data = text.data();
+      const size_t size = text.size();
+      size_t i = at;
+      while (i < size && !is_space(data[i]) && data[i] != 26) ++i;
+      at = i;
+      if (at < size || !refill(start)) break;
     }
     token = std::string_view(text).substr(start, at - start);
+    token_offset = offset + start;
     token_line = line;
     return true;
+  }
+  // Whether all that follows the last token is `rest`, to the end of the file.
+  bool rest_is(std::string_view rest) {
+    size_t from = at;
+    while (text.size() - from <= rest.size() && refill(from)) {
+    }
+    return ended && std::string_view(text).substr(from) == rest;
+  }
+  bool gap_is(std::string_view white) const {
+    uint32_t bytes = 0;
+    for (char c : white) bytes = bytes << 8 | static_cast<unsigned char>(c);
+    return gap_size == static_cast<int>(white.size()) && gap == bytes;
   }
 };
 
@@ -68,11 +122,15 @@ std::string shown(std::string_view token) {
   return "\"" + text + (token.size() > 40 ? "...\"" : "\"");
 }
 
-// A plain decimal of at most 18 digits, without an exponent: digits / 10^scale, trailing zeros dropped.
-bool parse_plain(std::string_view token, int64_t& digits, int& scale) {
+// A plain decimal of at most 18 digits, without an exponent: digits / 10^scale, trailing zeros
+// dropped. `written`: whether the token is the number as point_file_text writes it (no plus,
+// no minus on zero, no leading zero, a digit before the point, no point without a digit after
+// it, no trailing zero after it).
+bool parse_plain(std::string_view token, int64_t& digits, int& scale, bool& written) {
   size_t i = 0;
   bool negative = false;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+  const size_t first = i;
   int64_t value = 0;
   int count = 0, fraction = 0;
   bool point = false;
@@ -89,6 +147,9 @@ bool parse_plain(std::string_view token, int64_t& digits, int& scale) {
     }
   }
   if (count == 0) return false;
+  const int whole = count - fraction;
+  written = first == static_cast<size_t>(negative) && whole > 0 && (whole == 1 || token[first] != '0') &&
+            (!point || (fraction > 0 && token.back() != '0')) && !(negative && value == 0);
   while (fraction > 0 && value % 10 == 0) value /= 10, --fraction;
   digits = negative ? -value : value;
   scale = fraction;
@@ -98,9 +159,26 @@ bool parse_plain(std::string_view token, int64_t& digits, int& scale) {
 const double native_limit = 9007199254740992.0;  // 2^53: every integer up to it is a double
 
 int64_t power_of_ten(int n) {
-  int64_t p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
+  static const int64_t powers[19] = {1,
+                                     10,
+                                     100,
+                                     1000,
+                                     10000,
+                                     100000,
+                                     1000000,
+                                     10000000,
+                                     100000000,
+                                     1000000000,
+                                     10000000000,
+                                     100000000000,
+                                     1000000000000,
+                                     10000000000000,
+                                     100000000000000,
+                                     1000000000000000,
+                                     10000000000000000,
+                                     100000000000000000,
+                                     1000000000000000000};
+  return powers[n];  // n from 0 to 18
 }
 
 // Builds the point set value by value, natively while the values fit.
@@ -180,7 +258,18 @@ struct Builder {
   }
 };
 
-PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_limit) {
+// `written_form`: whether the text is byte for byte what point_file_text makes of the points.
+PointSet::Source source_of(const std::string& path, const struct stat& status) {
+  auto nanoseconds = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  return {path,
+          static_cast<uint64_t>(status.st_dev),
+          static_cast<uint64_t>(status.st_ino),
+          static_cast<uint64_t>(status.st_size),
+          nanoseconds(status.st_mtim),
+          nanoseconds(status.st_ctim)};
+}
+
+PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_limit, bool& written_form) {
   auto fail = [&](long line, const std::string& what) {
     throw std::runtime_error(name + ": line " + std::to_string(line) + ": " + what);
   };
@@ -193,6 +282,7 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
     fail(line, "the count " + shown(token) + " is not a whole number from 1 to 2147483647");
   }
   const long n = count.digits.get_si();
+  written_form = scanner.token_offset == 0 && token == std::to_string(n);
 
   Builder builder;
   const size_t reserve = std::min(static_cast<size_t>(n), reserve_limit);
@@ -207,7 +297,9 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
         fail(scanner.line, "the file ends after " + std::to_string(i) + " of " + std::to_string(n) + " points");
       }
       int64_t digits = 0;
-      const bool plain = parse_plain(token, digits, value.scale);
+      bool written = false;
+      const bool plain = parse_plain(token, digits, value.scale, written);
+      written_form = written_form && written && scanner.gap_is(axis == 0 ? "\r\n" : " ");
       if (!plain) {
         if (const char* what = parse_decimal(token, value)) fail(line, shown(token) + " " + what);
       }
@@ -216,6 +308,7 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
     }
     if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(n));
   }
+  written_form = written_form && scanner.rest_is("\r\n");
   builder.finish();
   progress_done(progress);
   return std::move(builder.points);
@@ -225,7 +318,8 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
 
 PointSet parse_points(std::string_view text, const std::string& name) {
   Scanner scanner{std::string(text), {}};
-  return scan_points(scanner, name, text.size() / 4 + 1);
+  bool written_form = false;
+  return scan_points(scanner, name, text.size() / 4 + 1, written_form);
 }
 
 double PointSet::value_x(size_t i) const { return native ? x[i] / pow10(scale).get_d() : to_double(big_x[i], scale); }
@@ -253,10 +347,9 @@ PointSet read_point_file(const std::string& path) {
   FILE* file = standard_input ? stdin : fopen(path.c_str(), "rb");
   if (!file) throw std::runtime_error(name + ": cannot open: " + strerror(errno));
   struct stat status {};
+  const bool regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
   // A point takes at least four bytes: no more room than that is ever reserved.
-  const size_t reserve_limit = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)
-                                   ? static_cast<size_t>(status.st_size) / 4 + 1
-                                   : size_t{1} << 20;
+  const size_t reserve_limit = regular ? static_cast<size_t>(status.st_size) / 4 + 1 : size_t{1} << 20;
   struct Closer {
     FILE* file;
     bool own;
@@ -273,7 +366,14 @@ PointSet read_point_file(const std::string& path) {
     if (got == 0 && ferror(file)) throw std::runtime_error(name + ": cannot read: " + strerror(errno));
     return got > 0;
   };
-  return scan_points(scanner, name, reserve_limit);
+  bool written_form = false;
+  PointSet points = scan_points(scanner, name, reserve_limit, written_form);
+  struct stat after {};
+  if (written_form && regular && !standard_input && fstat(fileno(file), &after) == 0 &&
+      source_of(path, status) == source_of(path, after)) {
+    points.source = source_of(path, after);
+  }
+  return points;
 }
 
 namespace {
@@ -321,7 +421,30 @@ std::string point_file_text(const PointSet& points) {
   return text;
 }
 
+// The source's bytes into `to`, when it is still the file that was read, unchanged.
+static bool copy_source(const PointSet::Source& source, FILE* to) {
+  const int from = open(source.path.c_str(), O_RDONLY);
+  if (from < 0) return false;
+  struct stat status {};
+  bool copied = fstat(from, &status) == 0 && source_of(source.path, status) == source;
+  uint64_t done = 0;
+  while (copied && done < source.size) {
+    const ssize_t got = copy_file_range(from, nullptr, fileno(to), nullptr, source.size - done, 0);
+    copied = got > 0;
+    if (copied) done += static_cast<uint64_t>(got);
+  }
+  copied = copied && fstat(from, &status) == 0 && source_of(source.path, status) == source;
+  close(from);
+  return copied;
+}
+
 bool write_point_file(const PointSet& points, const std::string& path) {
+  if (!points.source.path.empty()) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool copied = copy_source(points.source, file);
+    if (fclose(file) == 0 && copied) return true;
+  }
   FILE* file = fopen(path.c_str(), "wb");
   if (!file) return false;
   std::string text = std::to_string(points.size()) + "\r\n";
