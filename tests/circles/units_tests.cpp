@@ -323,6 +323,20 @@ TEST(CirclesGeometry, SmallestCircleAsTheLiteralForm) {
   }
 }
 
+// Large sets split among threads; one thread is the reference. Ties for an extreme point and
+// repeated points fall on the parts' borders too: the duplicates, line and small-grid square.
+TEST(CirclesGeometry, HullTheSameAtAnyThreadCount) {
+  for (const char* shape : {"square", "disk", "circle", "duplicates", "line"}) {
+    GenOptions options;
+    options.shape = shape;
+    options.count = 300007;
+    options.range = std::string(shape) == "square" ? 30 : 1000000000;
+    const PointSet p = points_of(generate_points(options));
+    const std::vector<size_t> one = convex_hull(p, 1);
+    for (unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(convex_hull(p, threads), one) << shape << " " << threads;
+  }
+}
+
 // The same points held as GMP integers, as a file with a coordinate beyond 2^53 holds them all.
 PointSet as_big(const PointSet& p) {
   PointSet big = p;

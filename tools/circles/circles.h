@@ -85,8 +85,9 @@ double to_double(const mpz_class& scaled, int scale);
 
 // ---- exact geometry (hull.cpp, smallest.cpp) ----
 
-// Indices of the hull vertices, counter-clockwise, no collinear or repeated vertex.
-std::vector<size_t> convex_hull(const PointSet& points);
+// Indices of the hull vertices, counter-clockwise, no collinear or repeated vertex. The same at
+// any number of threads (0: as many as the machine has, up to 8).
+std::vector<size_t> convex_hull(const PointSet& points, unsigned threads = 0);
 
 struct ExactCircle {
   mpq_class x, y, r2;  // centre and squared radius, in input units

@@ -1,10 +1,12 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
 #include "circles.h"
+#include "parts.h"
 
 namespace {
 
@@ -59,22 +61,37 @@ std::vector<Item> monotone_chain(std::vector<Item> order, Same same, Left left) 
 // The points farthest in eight directions, counter-clockwise, repeats removed. The sums may
 // round: any points would do, for what lies strictly left of every edge of a closed polygon
 // on the points lies strictly inside their hull.
-std::vector<size_t> extreme_polygon(const PointSet& points) {
-  // How far a point reaches in the directions (1, 0), (1, 1), (0, 1), (-1, 1) and on round.
-  auto reaches = [&](size_t i, double(&r)[8]) {
-    const double x = points.x[i], y = points.y[i];
-    r[0] = x, r[1] = x + y, r[2] = y, r[3] = y - x, r[4] = -x, r[5] = -x - y, r[6] = -y, r[7] = x - y;
-  };
-  size_t best[8] = {};
-  double reach[8], r[8];
-  reaches(0, reach);
-  for (size_t i = 1; i < points.size(); ++i) {
-    reaches(i, r);
-    for (int d = 0; d < 8; ++d) {
-      best[d] = r[d] > reach[d] ? i : best[d];
-      reach[d] = std::max(reach[d], r[d]);
+std::vector<size_t> extreme_polygon(const PointSet& points, unsigned parts) {
+  // How far a point reaches in the directions (1, 0), (1, 1), (0, 1), (-1, 1) and on round; each
+  // best in a variable of its own, which the compiler keeps in a register, where an array's
+  // entries would go through memory on every point.
+  struct Best {
+    double reach;
+    size_t index = 0;
+    void offer(double r, size_t i) {
+      index = r > reach ? i : index;
+      reach = std::max(reach, r);
     }
+  };
+  std::vector<std::array<Best, 8>> part_best(parts);
+  in_parts(points.size(), parts, [&](unsigned part, size_t begin, size_t end) {
+    const double x = points.x[begin], y = points.y[begin];
+    Best b0{x, begin}, b1{x + y, begin}, b2{y, begin}, b3{y - x, begin};
+    Best b4{-x, begin}, b5{-x - y, begin}, b6{-y, begin}, b7{x - y, begin};
+    for (size_t i = begin + 1; i < end; ++i) {
+      const double px = points.x[i], py = points.y[i];
+      b0.offer(px, i), b1.offer(px + py, i), b2.offer(py, i), b3.offer(py - px, i);
+      b4.offer(-px, i), b5.offer(-px - py, i), b6.offer(-py, i), b7.offer(px - py, i);
+    }
+    part_best[part] = {b0, b1, b2, b3, b4, b5, b6, b7};
+  });
+  // In part order, a later part only where it reaches strictly farther: the first best, as in one part.
+  std::array<Best, 8> all = part_best[0];
+  for (unsigned part = 1; part < parts; ++part) {
+    for (size_t d = 0; d < 8; ++d) all[d].offer(part_best[part][d].reach, part_best[part][d].index);
   }
+  size_t best[8];
+  for (size_t d = 0; d < 8; ++d) best[d] = all[d].index;
   auto same = [&](size_t a, size_t b) { return points.x[a] == points.x[b] && points.y[a] == points.y[b]; };
   std::vector<size_t> polygon;
   for (size_t i : best) {
@@ -86,8 +103,9 @@ std::vector<size_t> extreme_polygon(const PointSet& points) {
 
 // Native coordinates: the points strictly inside the polygon of extreme points cannot be
 // vertices and are dropped; CGAL's predicates decide the rest exactly.
-std::vector<size_t> native_hull(const PointSet& points) {
-  const std::vector<size_t> vertices = extreme_polygon(points);
+std::vector<size_t> native_hull(const PointSet& points, unsigned threads) {
+  const unsigned parts = part_count(points.size(), threads);
+  const std::vector<size_t> vertices = extreme_polygon(points, parts);
   // Eight edges, the polygon's closed round and then its first edge again: one test of the
   // same edge twice decides as once, and a fixed count keeps the loop free of branches.
   Edge edge[8];
@@ -96,16 +114,46 @@ std::vector<size_t> native_hull(const PointSet& points) {
     const size_t a = vertices[from], b = vertices[(from + 1) % vertices.size()];
     edge[k] = {points.x[a], points.y[a], points.x[b] - points.x[a], points.y[b] - points.y[a]};
   }
+  auto surely_inside = [&](double x, double y) {
+    bool inside = vertices.size() >= 3;
+    for (const Edge& e : edge) inside &= surely_left(e, x, y);
+    return inside;
+  };
+  // A box whose corners lie surely inside the polygon: what lies strictly inside it lies strictly
+  // inside the polygon, as the polygon is convex, and four comparisons tell most points so.
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // empty until one is found
+  double low_x = points.x[vertices[0]], high_x = low_x, low_y = points.y[vertices[0]], high_y = low_y;
+  for (size_t v : vertices) {
+    low_x = std::min(low_x, points.x[v]), high_x = std::max(high_x, points.x[v]);
+    low_y = std::min(low_y, points.y[v]), high_y = std::max(high_y, points.y[v]);
+  }
+  const double middle_x = low_x / 2 + high_x / 2, middle_y = low_y / 2 + high_y / 2;
+  for (double part : {0.7, 0.5, 0.3}) {
+    const double wx = (high_x - low_x) / 2 * part, wy = (high_y - low_y) / 2 * part;
+    const double bx0 = middle_x - wx, bx1 = middle_x + wx, by0 = middle_y - wy, by1 = middle_y + wy;
+    if (surely_inside(bx0, by0) && surely_inside(bx1, by0) && surely_inside(bx1, by1) && surely_inside(bx0, by1)) {
+      x0 = bx0, x1 = bx1, y0 = by0, y1 = by1;
+      break;
+    }
+  }
   struct Survivor {
     double x, y;
     size_t index;
   };
-  std::vector<Survivor> kept;  // by value, not through the index: the sort and the chain stay in cache
-  for (size_t i = 0; i < points.size(); ++i) {
-    const double x = points.x[i], y = points.y[i];
-    bool inside = vertices.size() >= 3;
-    for (const Edge& e : edge) inside &= surely_left(e, x, y);
-    if (!inside) kept.push_back({x, y, i});
+  // By value, not through the index: the sort and the chain stay in cache. The parts' survivors
+  // joined in part order are those of one part.
+  std::vector<std::vector<Survivor>> part_kept(parts);
+  in_parts(points.size(), parts, [&](unsigned part, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const double x = points.x[i], y = points.y[i];
+      if ((x0 < x && x < x1 && y0 < y && y < y1) || surely_inside(x, y)) continue;
+      part_kept[part].push_back({x, y, i});
+    }
+  });
+  std::vector<Survivor> kept = std::move(part_kept[0]);
+  for (unsigned part = 1; part < parts; ++part) {
+    kept.insert(kept.end(), part_kept[part].begin(), part_kept[part].end());
+    std::vector<Survivor>().swap(part_kept[part]);
   }
   std::sort(kept.begin(), kept.end(), [](const Survivor& a, const Survivor& b) {
     if (a.x != b.x) return a.x < b.x;
@@ -146,9 +194,9 @@ std::vector<size_t> big_hull(const PointSet& points) {
 
 }  // namespace
 
-std::vector<size_t> convex_hull(const PointSet& points) {
+std::vector<size_t> convex_hull(const PointSet& points, unsigned threads) {
   Progress progress{"convex hull"};
-  std::vector<size_t> hull = points.native ? native_hull(points) : big_hull(points);
+  std::vector<size_t> hull = points.native ? native_hull(points, threads) : big_hull(points);
   progress_done(progress);
   return hull;
 }

@@ -22,6 +22,37 @@ bool is_space(char c) {
   return byte <= ' ' && (spaces >> byte & 1) != 0;
 }
 
+// A plain decimal of at most 18 digits, without an exponent, from `p` up to the first byte that
+// cannot continue it: digits / 10^scale, trailing zeros dropped. `written`: whether it is the
+// number as point_file_text writes it (no plus, no minus on zero, no leading zero, a digit
+// before the point, no point without a digit after it, no trailing zero after it).
+// Returns where it stopped; nullptr when there is no such number there.
+const char* read_plain(const char* p, const char* end, int64_t& digits, int& scale, bool& written) {
+  const char* const start = p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  auto is_digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+  uint64_t value = 0;  // unsigned: past 18 digits it may wrap, and is then not used
+  const char* const integer = p;
+  while (p < end && is_digit(*p)) value = value * 10 + static_cast<uint64_t>(*p++ - '0');
+  const ptrdiff_t whole = p - integer;
+  ptrdiff_t fraction = 0;
+  const bool point = p < end && *p == '.';
+  if (point) {
+    const char* const decimals = ++p;
+    while (p < end && is_digit(*p)) value = value * 10 + static_cast<uint64_t>(*p++ - '0');
+    fraction = p - decimals;
+  }
+  if (whole + fraction == 0 || whole + fraction > 18) return nullptr;
+  const char first = start[negative ? 1 : 0];
+  written = (*start != '+') && whole > 0 && (whole == 1 || first != '0') &&
+            (!point || (fraction > 0 && p[-1] != '0')) && !(negative && value == 0);
+  while (fraction > 0 && value % 10 == 0) value /= 10, --fraction;
+  digits = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  scale = static_cast<int>(fraction);
+  return p;
+}
+
 // Reads the text in blocks: a token is whole in `text` when it is handed out.
 struct Scanner {
   std::string text;
@@ -64,6 +95,31 @@ struct Scanner {
     line = lines;
     gap = bytes;
     gap_size = count;
+  }
+  // As next() then parse_plain, in one pass, for a plain number with white space after it inside
+  // the block; false, with nothing taken, for any other token or near the block's end.
+  bool next_plain(int64_t& digits, int& scale, bool& written, long& token_line) {
+    const char* const data = text.data();
+    const size_t size = text.size();
+    size_t i = at;
+    long lines = line;
+    uint32_t bytes = 0;
+    int count = 0;
+    while (i + 1 < size && is_space(data[i])) {
+      const char c = data[i];
+      lines += c == '\n' || (c == '\r' && data[i + 1] != '\n');
+      bytes = bytes << 8 | static_cast<unsigned char>(c);
+      ++count;
+      ++i;
+    }
+    const char* const stop = read_plain(data + i, data + size, digits, scale, written);
+    if (!stop || stop == data + size || !is_space(*stop)) return false;
+    token_offset = offset + i;
+    at = static_cast<size_t>(stop - data);
+    line = token_line = lines;
+    gap = bytes;
+    gap_size = count;
+    return true;
   }
   bool next(std::string_view& token, long& token_line) {
     gap = 0;
@@ -122,38 +178,10 @@ std::string shown(std::string_view token) {
   return "\"" + text + (token.size() > 40 ? "...\"" : "\"");
 }
 
-// A plain decimal of at most 18 digits, without an exponent: digits / 10^scale, trailing zeros
-// dropped. `written`: whether the token is the number as point_file_text writes it (no plus,
-// no minus on zero, no leading zero, a digit before the point, no point without a digit after
-// it, no trailing zero after it).
+// The whole token as read_plain reads it; false when it is not such a number.
 bool parse_plain(std::string_view token, int64_t& digits, int& scale, bool& written) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-  const size_t first = i;
-  int64_t value = 0;
-  int count = 0, fraction = 0;
-  bool point = false;
-  for (; i < token.size(); ++i) {
-    const char c = token[i];
-    if (c >= '0' && c <= '9') {
-      if (++count > 18) return false;
-      value = value * 10 + (c - '0');
-      fraction += point;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0) return false;
-  const int whole = count - fraction;
-  written = first == static_cast<size_t>(negative) && whole > 0 && (whole == 1 || token[first] != '0') &&
-            (!point || (fraction > 0 && token.back() != '0')) && !(negative && value == 0);
-  while (fraction > 0 && value % 10 == 0) value /= 10, --fraction;
-  digits = negative ? -value : value;
-  scale = fraction;
-  return true;
+  const char* const end = token.data() + token.size();
+  return read_plain(token.data(), end, digits, scale, written) == end;
 }
 
 const double native_limit = 9007199254740992.0;  // 2^53: every integer up to it is a double
@@ -293,16 +321,19 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
   Decimal value;
   for (long i = 0; i < n; ++i) {
     for (int axis = 0; axis < 2; ++axis) {
-      if (!scanner.next(token, line)) {
-        fail(scanner.line, "the file ends after " + std::to_string(i) + " of " + std::to_string(n) + " points");
-      }
       int64_t digits = 0;
       bool written = false;
-      const bool plain = parse_plain(token, digits, value.scale, written);
-      written_form = written_form && written && scanner.gap_is(axis == 0 ? "\r\n" : " ");
+      bool plain = scanner.next_plain(digits, value.scale, written, line);
       if (!plain) {
-        if (const char* what = parse_decimal(token, value)) fail(line, shown(token) + " " + what);
+        if (!scanner.next(token, line)) {
+          fail(scanner.line, "the file ends after " + std::to_string(i) + " of " + std::to_string(n) + " points");
+        }
+        plain = parse_plain(token, digits, value.scale, written);
+        if (!plain) {
+          if (const char* what = parse_decimal(token, value)) fail(line, shown(token) + " " + what);
+        }
       }
+      written_form = written_form && plain && written && scanner.gap_is(axis == 0 ? "\r\n" : " ");
       if (axis == 0) builder.points.lines.push_back(line);
       builder.add(axis, value, plain, digits);
     }

@@ -1,0 +1,24 @@
+// Work over [0, n) split into contiguous parts, a thread each. Each caller combines the parts'
+// results in part order, so that any number of parts gives what one part over [0, n) gives.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+// As many parts as `threads` asks (0: the machine's cores, up to 8), one below a size where
+// starting threads would cost more than they save.
+inline unsigned part_count(size_t n, unsigned threads) {
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  return n < (size_t{1} << 18) ? 1 : threads;
+}
+
+// f(part, begin, end) for every part, part 0 in the calling thread.
+template <typename F>
+void in_parts(size_t n, unsigned parts, F f) {
+  std::vector<std::thread> workers;
+  for (unsigned k = 1; k < parts; ++k) workers.emplace_back(f, k, n * k / parts, n * (k + 1) / parts);
+  f(0u, size_t{0}, n / parts);
+  for (std::thread& worker : workers) worker.join();
+}
