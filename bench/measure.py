@@ -41,7 +41,27 @@ class Bench:
         subprocess.run(command, check=True, stderr=subprocess.DEVNULL)
         return path
 
-    def entries(self, shape, count, files, with_cgal=True):
+    def circle_file(self, shape, count, point_file):
+        """farcircle's circle of the integer points, for `circles check` to judge."""
+        out = subprocess.run([self.binary("tools", "circles", "circles"), point_file, "--only", "farcircle", "--json",
+                              "--bin", self.build], check=True, capture_output=True).stdout
+        path = os.path.join(self.work, f"{shape}-{count}-farcircle.circle")
+        with open(path, "w") as circle:
+            circle.write(json.loads(out)["methods"][0]["circle"] + "\n")
+        return path
+
+    def circles_entries(self, shape, count, files):
+        """The judge: with farcircle alone on the integers, `circles check` of farcircle's circle
+        (status 1 when a point lies outside it), and all four programs on the reals."""
+        tool = self.binary("tools", "circles", "circles")
+        circle = self.circle_file(shape, count, files["integer"])
+        return [Entry("circles farc", "circles", "integer", count, None,
+                      [tool, files["integer"], "--only", "farcircle", "--bin", self.build]),
+                Entry("circles check", "circles", "integer", count, None, [tool, "check", files["integer"], circle],
+                      statuses=(0, 1)),
+                Entry("circles", "circles", "real", count, None, [tool, files["real"], "--bin", self.build])]
+
+    def entries(self, shape, count, files, with_cgal=True, with_circles=True):
         """The commands of one shape, each in a fresh directory of its own."""
         result = []
         for coordinates in ("integer", "real"):
@@ -57,6 +77,8 @@ class Bench:
             os.link(files[coordinates], os.path.join(directory, point_file))  # its own name, no copy
             result.append(Entry(name, "program", coordinates, count, directory,
                                 [self.binary(name, name)], os.path.join(directory, circle_file)))
+        if with_circles:
+            result += self.circles_entries(shape, count, files)
         return result
 
     def run(self, entry):
@@ -78,7 +100,7 @@ class Bench:
             for line in report:
                 if "Maximum resident set size" in line:
                     entry.peak_kib = max(entry.peak_kib or 0, int(line.split(":")[1]))
-        if process.returncode != 0:
+        if process.returncode not in entry.statuses:
             entry.failure = f"status {process.returncode}: {(err or out).decode(errors='replace').strip()[:200]}"
         elif entry.circle_file:
             with open(entry.circle_file, "rb") as circle:
@@ -87,8 +109,9 @@ class Bench:
 
 
 class Entry:
-    def __init__(self, label, kind, coordinates, count, directory, command, circle_file=None):
+    def __init__(self, label, kind, coordinates, count, directory, command, circle_file=None, statuses=(0,)):
         self.label, self.kind, self.coordinates, self.count = label, kind, coordinates, count
+        self.statuses = statuses
         self.directory, self.command, self.circle_file = directory, command, circle_file
         self.times, self.timed_out, self.peak_kib, self.failure, self.circle = [], False, None, None, None
 
@@ -124,6 +147,11 @@ def describe(entries, shape, timeout):
         for key, reference in (("ratio_floor", floor), ("ratio_cgal", cgal)):
             base = reference.median() if reference else None
             row[key] = seconds / base if seconds is not None and base else None
+        if entry.label == "circles" and seconds is not None and floor.median():
+            # the judge's own time: less the programs that ran, those that read these coordinates
+            programs = [e.median() for e in entries if e.kind == "program" and e.coordinates == entry.coordinates]
+            if all(t is not None for t in programs):
+                row["own_ratio_floor"] = (seconds - sum(programs)) / floor.median()
         rows.append(row)
     return rows
 
@@ -160,15 +188,21 @@ def print_table(rows, timeout, out, header=True):
 
 def print_summary(rows, shapes, timeout, out):
     """Ratios to the floor, one line per program: the view the targets are stated in."""
-    names = [p[0] for p in PROGRAMS] + ["CGAL integer", "CGAL real"]
+    names = [p[0] for p in PROGRAMS] + ["CGAL integer", "CGAL real", "circles farc", "circles check", "circles"]
     width = max(9, max(len(s) for s in shapes) + 2)
     out.write(f"\n{'x floor':<14}" + "".join(f"{s:>{width}}" for s in shapes) + "\n")
     for name in names:
         cells = []
         for shape in shapes:
-            row = next(r for r in rows if r["shape"] == shape and r["program"] == name)
-            cells.append("failed" if row["failure"] else ratio(row, "ratio_floor"))
+            row = next((r for r in rows if r["shape"] == shape and r["program"] == name), None)
+            cells.append("-" if row is None else "failed" if row["failure"] else ratio(row, "ratio_floor"))
         out.write(f"{name:<14}" + "".join(f"{c:>{width}}" for c in cells) + "\n")
+    own = [next((r for r in rows if r["shape"] == s and r["program"] == "circles"), None) for s in shapes]
+    if any(r and r.get("own_ratio_floor") is not None for r in own):
+        cells = [f"{r['own_ratio_floor']:.1f}" if r and r.get("own_ratio_floor") is not None else "-" for r in own]
+        out.write(f"{'  own time':<14}" + "".join(f"{c:>{width}}" for c in cells) + "\n")
+    out.write("circles farc: circles FILE --only farcircle (integers); circles check: farcircle's circle judged;\n"
+              "circles: all four on the reals; own time: less the programs' medians, over the floor\n")
 
 
 def plot_svg(series, sizes, timeout):
@@ -267,7 +301,7 @@ def main():
             over = set()
             for n in sizes:
                 files = {c: bench.generate("disk", n, c) for c in ("integer", "real")}
-                entries = bench.entries("disk", n, files, with_cgal=False)
+                entries = bench.entries("disk", n, files, with_cgal=False, with_circles=False)
                 for entry in entries:
                     entry.timed_out = entry.label in over  # past the limit once: past it at every larger size
                 measure(bench, entries, max(1, min(runs, 3)))
