@@ -337,6 +337,26 @@ TEST(CirclesGeometry, HullTheSameAtAnyThreadCount) {
   }
 }
 
+// The search beyond the hull's reach in threads: the same points outside, in the same order, at
+// any count; circles that leave out none, a few or most of the points.
+TEST(CirclesJudge, TheSameAtAnyThreadCount) {
+  GenOptions options;
+  options.shape = "disk";
+  options.count = 300007;
+  options.range = 1000000;
+  const PointSet p = points_of(generate_points(options));
+  const std::vector<size_t> hull = convex_hull(p);
+  const ExactCircle smallest = smallest_circle(p, hull);
+  for (const char* circle : {"0 0 2000000", "3.5 -2 999990", "0 0 500000", "1000000 0 10"}) {
+    const Verdict one = judge_circle(p, hull, circle_of(circle), smallest, 1);
+    for (unsigned threads : {2u, 5u}) {
+      const Verdict many = judge_circle(p, hull, circle_of(circle), smallest, threads);
+      EXPECT_EQ(many.outside, one.outside) << circle << " " << threads;
+      EXPECT_EQ(many.farthest2, one.farthest2) << circle;
+    }
+  }
+}
+
 // The same points held as GMP integers, as a file with a coordinate beyond 2^53 holds them all.
 PointSet as_big(const PointSet& p) {
   PointSet big = p;

@@ -116,8 +116,10 @@ struct Verdict {
   double max_excess = 0;        // largest distance beyond r, 0 when none
   double ratio = 0;             // r over the smallest radius; < 0 when that is 0
 };
+// The points beyond the hull's reach are sought in threads (0: as many as the machine has, up to
+// 8), the same verdict at any count.
 Verdict judge_circle(const PointSet& points, const std::vector<size_t>& hull, const WrittenCircle& circle,
-                     const ExactCircle& smallest);
+                     const ExactCircle& smallest, unsigned threads = 0);
 // The same, finding the hull first.
 Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const ExactCircle& smallest);
 // The largest distance beyond the radius, 0 when none, exactly rounded to `decimals` places.

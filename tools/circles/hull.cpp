@@ -140,8 +140,14 @@ std::vector<size_t> native_hull(const PointSet& points, unsigned threads) {
     double x, y;
     size_t index;
   };
-  // By value, not through the index: the sort and the chain stay in cache. The parts' survivors
-  // joined in part order are those of one part.
+  // By value, not through the index: the sort and the chain stay in cache. The order is total
+  // (the index breaks ties; the first of equal points stays: the same hull on every run), so the
+  // parts sorted apart and merged give the one order a single sort gives.
+  auto before = [](const Survivor& a, const Survivor& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.index < b.index;
+  };
   std::vector<std::vector<Survivor>> part_kept(parts);
   in_parts(points.size(), parts, [&](unsigned part, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
@@ -149,17 +155,29 @@ std::vector<size_t> native_hull(const PointSet& points, unsigned threads) {
       if ((x0 < x && x < x1 && y0 < y && y < y1) || surely_inside(x, y)) continue;
       part_kept[part].push_back({x, y, i});
     }
+    std::sort(part_kept[part].begin(), part_kept[part].end(), before);
   });
-  std::vector<Survivor> kept = std::move(part_kept[0]);
-  for (unsigned part = 1; part < parts; ++part) {
-    kept.insert(kept.end(), part_kept[part].begin(), part_kept[part].end());
+  // Joined in part order, then merged in pairs, round by round, between two buffers made once.
+  std::vector<size_t> bounds{0};
+  for (const std::vector<Survivor>& found : part_kept) bounds.push_back(bounds.back() + found.size());
+  std::vector<Survivor> kept(bounds.back()), spare(parts > 1 ? bounds.back() : 0);
+  for (unsigned part = 0; part < parts; ++part) {
+    std::copy(part_kept[part].begin(), part_kept[part].end(), kept.begin() + static_cast<ptrdiff_t>(bounds[part]));
     std::vector<Survivor>().swap(part_kept[part]);
   }
-  std::sort(kept.begin(), kept.end(), [](const Survivor& a, const Survivor& b) {
-    if (a.x != b.x) return a.x < b.x;
-    if (a.y != b.y) return a.y < b.y;
-    return a.index < b.index;  // the first of equal points stays: the same hull on every run
-  });
+  while (bounds.size() > 2) {
+    std::vector<size_t> joined{0};
+    for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
+      const auto from = kept.begin(), to = spare.begin();
+      const size_t a = bounds[k], b = bounds[k + 1], c = k + 2 < bounds.size() ? bounds[k + 2] : b;
+      std::merge(from + static_cast<ptrdiff_t>(a), from + static_cast<ptrdiff_t>(b), from + static_cast<ptrdiff_t>(b),
+                 from + static_cast<ptrdiff_t>(c), to + static_cast<ptrdiff_t>(a), before);
+      joined.push_back(c);
+    }
+    kept.swap(spare);
+    bounds = std::move(joined);
+  }
+  std::vector<Survivor>().swap(spare);
   const std::vector<Survivor> chain = monotone_chain(
       std::move(kept), [](const Survivor& a, const Survivor& b) { return a.x == b.x && a.y == b.y; },
       [](const Survivor& o, const Survivor& a, const Survivor& b) { return turn(o.x, o.y, a.x, a.y, b.x, b.y) > 0; });

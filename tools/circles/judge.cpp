@@ -4,6 +4,7 @@
 
 #include "circles.h"
 #include "interval.h"
+#include "parts.h"
 
 bool parse_circle_text(const std::string& text, WrittenCircle& out) {
   size_t first = text.find(' ');
@@ -128,7 +129,8 @@ struct Grid {
 
 // The points that may lie outside, in order, each with whether it surely does: decided in
 // intervals on the native coordinates. False when the intervals cannot hold the circle.
-bool filter_outside(const PointSet& points, const WrittenCircle& circle, std::vector<std::pair<size_t, bool>>& maybe) {
+bool filter_outside(const PointSet& points, const WrittenCircle& circle, unsigned threads,
+                    std::vector<std::pair<size_t, bool>>& maybe) {
   const mpq_class unit(pow10(points.scale));
   const Interval cx = enclosing(exact(circle.x) * unit), cy = enclosing(exact(circle.y) * unit);
   const Interval r = enclosing(exact(circle.r) * unit);
@@ -142,11 +144,21 @@ bool filter_outside(const PointSet& points, const WrittenCircle& circle, std::ve
   const Interval reach = r + half_thousandth * (1 + CGAL::sqrt(Interval(2)));
   if (!(reach.inf() > 0) || !std::isfinite(reach.sup())) return false;
   const Interval reach2 = CGAL::square(reach);
-  for (size_t i = 0; i < points.size(); ++i) {
-    const Interval dx = Interval(points.x[i]) - cx, dy = Interval(points.y[i]) - cy;
-    const Interval d2 = CGAL::square(dx) + CGAL::square(dy);
-    if (d2.sup() < reach2.inf()) continue;
-    maybe.emplace_back(i, d2.inf() > reach2.sup());
+  // In threads, each part's points in order, the parts joined in order: the same list at any count.
+  const unsigned parts = part_count(points.size(), threads);
+  std::vector<std::vector<std::pair<size_t, bool>>> part_maybe(parts);
+  in_parts(points.size(), parts, [&](unsigned part, size_t begin, size_t end) {
+    Interval::Protector part_protector;  // the rounding mode is each thread's own
+    for (size_t i = begin; i < end; ++i) {
+      const Interval dx = Interval(points.x[i]) - cx, dy = Interval(points.y[i]) - cy;
+      const Interval d2 = CGAL::square(dx) + CGAL::square(dy);
+      if (d2.sup() < reach2.inf()) continue;
+      part_maybe[part].emplace_back(i, d2.inf() > reach2.sup());
+    }
+  });
+  for (std::vector<std::pair<size_t, bool>>& found : part_maybe) {
+    maybe.insert(maybe.end(), found.begin(), found.end());
+    std::vector<std::pair<size_t, bool>>().swap(found);
   }
   return true;
 }
@@ -158,7 +170,7 @@ Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const 
 }
 
 Verdict judge_circle(const PointSet& points, const std::vector<size_t>& hull, const WrittenCircle& circle,
-                     const ExactCircle& smallest) {
+                     const ExactCircle& smallest, unsigned threads) {
   Progress progress{"checking a circle"};
   Grid exact_grid(points, circle);
   const int grid = exact_grid.grid;
@@ -172,7 +184,7 @@ Verdict judge_circle(const PointSet& points, const std::vector<size_t>& hull, co
   }
   std::vector<std::pair<size_t, bool>> maybe;
   if (!vertex_outside) {
-  } else if (points.native && filter_outside(points, circle, maybe)) {
+  } else if (points.native && filter_outside(points, circle, threads, maybe)) {
     for (const auto& [i, surely] : maybe) {
       if (surely || exact_grid.outside(points, i)) verdict.outside.push_back(i);
     }
