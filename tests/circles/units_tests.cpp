@@ -420,6 +420,31 @@ TEST(CirclesPointFile, ReadsInBlocksAsAtOnce) {
   EXPECT_EQ(point_file_text(read), point_file_text(whole));
 }
 
+// Every number token as the general decimal parser reads it, or refused as it refuses it, in the
+// reader's pass that finds the token and near the end of the text, where that pass stops.
+TEST(CirclesPointFile, ReadsNumbersAsTheGeneralParser) {
+  std::mt19937_64 random(29);
+  const std::string pieces = "0123456789012345678901234567890123456789";
+  for (int round = 0; round < 20000; ++round) {
+    std::string token = random() % 4 == 0 ? "-" : random() % 8 == 0 ? "+" : "";
+    token += pieces.substr(random() % 10, random() % 22);
+    if (random() % 2 == 0) token += "." + pieces.substr(random() % 10, random() % 12);
+    if (random() % 16 == 0) token += "e" + std::to_string(static_cast<int>(random() % 7) - 3);
+    if (random() % 32 == 0) token.insert(random() % (token.size() + 1), random() % 2 == 0 ? "x" : ".");
+    Decimal want;
+    const bool valid = parse_decimal(token, want) == nullptr;
+    for (const std::string& after : {std::string(" 0\n"), std::string(" 0\n") + std::string(20, ' ')}) {
+      const std::string text = "1\n" + token + after;
+      if (!valid) {
+        EXPECT_NE(error_of(text), "no error") << token;
+        continue;
+      }
+      const PointSet p = points_of(text);
+      EXPECT_EQ(p.exact_x(0), want.digits * pow10(p.scale - want.scale)) << token;
+    }
+  }
+}
+
 std::string temporary_file(const std::string& text) {
   char name[] = "/tmp/circles-form-XXXXXX";
   const int descriptor = mkstemp(name);

@@ -22,6 +22,14 @@ bool is_space(char c) {
   return byte <= ' ' && (spaces >> byte & 1) != 0;
 }
 
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// The digits from p on appended to value (value * 10 + digit each).
+const char* read_digits(const char* p, const char* end, uint64_t& value) {
+  while (p < end && is_digit(*p)) value = value * 10 + static_cast<uint64_t>(*p++ - '0');
+  return p;
+}
+
 // A plain decimal of at most 18 digits, without an exponent, from `p` up to the first byte that
 // cannot continue it: digits / 10^scale, trailing zeros dropped. `written`: whether it is the
 // number as point_file_text writes it (no plus, no minus on zero, no leading zero, a digit
@@ -31,16 +39,15 @@ const char* read_plain(const char* p, const char* end, int64_t& digits, int& sca
   const char* const start = p;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  auto is_digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
   uint64_t value = 0;  // unsigned: past 18 digits it may wrap, and is then not used
   const char* const integer = p;
-  while (p < end && is_digit(*p)) value = value * 10 + static_cast<uint64_t>(*p++ - '0');
+  p = read_digits(p, end, value);
   const ptrdiff_t whole = p - integer;
   ptrdiff_t fraction = 0;
   const bool point = p < end && *p == '.';
   if (point) {
     const char* const decimals = ++p;
-    while (p < end && is_digit(*p)) value = value * 10 + static_cast<uint64_t>(*p++ - '0');
+    p = read_digits(p, end, value);
     fraction = p - decimals;
   }
   if (whole + fraction == 0 || whole + fraction > 18) return nullptr;
