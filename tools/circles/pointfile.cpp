@@ -82,57 +82,53 @@ struct Scanner {
     if (!more(text)) ended = true;
     return true;
   }
-  // White space up to the block's last byte, where whether an LF follows a CR is not yet known.
-  // In locals: the compiler could not keep the members in registers across the stores.
-  void skip_space_within_block() {
+  // Where the white space from `at` on ends, up to the block's last byte, where whether an LF
+  // follows a CR is not yet known; the lines it ends and its bytes added to `space`. In locals:
+  // the compiler could not keep the members in registers across the stores.
+  struct Space {
+    size_t at;
+    long line;
+    uint32_t gap;
+    int gap_size;
+  };
+  Space space_within_block(Space space) const {
     const char* const data = text.data();
     const size_t size = text.size();
-    size_t i = at;
-    long lines = line;
-    uint32_t bytes = gap;
-    int count = gap_size;
-    while (i + 1 < size && is_space(data[i])) {
-      const char c = data[i];
-      lines += c == '\n' || (c == '\r' && data[i + 1] != '\n');
-      bytes = bytes << 8 | static_cast<unsigned char>(c);
-      ++count;
-      ++i;
+    while (space.at + 1 < size && is_space(data[space.at])) {
+      const char c = data[space.at];
+      space.line += c == '\n' || (c == '\r' && data[space.at + 1] != '\n');
+      space.gap = space.gap << 8 | static_cast<unsigned char>(c);
+      ++space.gap_size;
+      ++space.at;
     }
-    at = i;
-    line = lines;
-    gap = bytes;
-    gap_size = count;
+    return space;
+  }
+  void take(const Space& space) {
+    at = space.at;
+    line = space.line;
+    gap = space.gap;
+    gap_size = space.gap_size;
   }
   // As next() then parse_plain, in one pass, for a plain number with white space after it inside
   // the block; false, with nothing taken, for any other token or near the block's end.
   bool next_plain(int64_t& digits, int& scale, bool& written, long& token_line) {
     const char* const data = text.data();
     const size_t size = text.size();
-    size_t i = at;
-    long lines = line;
-    uint32_t bytes = 0;
-    int count = 0;
-    while (i + 1 < size && is_space(data[i])) {
-      const char c = data[i];
-      lines += c == '\n' || (c == '\r' && data[i + 1] != '\n');
-      bytes = bytes << 8 | static_cast<unsigned char>(c);
-      ++count;
-      ++i;
-    }
+    Space space = space_within_block({at, line, 0, 0});
+    const size_t i = space.at;
     const char* const stop = read_plain(data + i, data + size, digits, scale, written);
     if (!stop || stop == data + size || !is_space(*stop)) return false;
     token_offset = offset + i;
-    at = static_cast<size_t>(stop - data);
-    line = token_line = lines;
-    gap = bytes;
-    gap_size = count;
+    space.at = static_cast<size_t>(stop - data);
+    take(space);
+    token_line = line;
     return true;
   }
   bool next(std::string_view& token, long& token_line) {
     gap = 0;
     gap_size = 0;
     for (;;) {
-      skip_space_within_block();
+      take(space_within_block({at, line, gap, gap_size}));
       size_t from = at;
       if (at == text.size() && !refill(from)) return false;
       if (at == text.size()) continue;
