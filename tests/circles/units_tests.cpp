@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "circles.h"
 
@@ -525,6 +526,60 @@ TEST(CirclesPointFile, CopiedOnlyWhenAlreadyInTheWrittenForm) {
     EXPECT_EQ(file_text(copy), point_file_text(read)) << text;
     unlink(copy.c_str());
     unlink(path.c_str());
+  }
+}
+
+// A large file is read in blocks in threads; one thread (the general reader) is the reference.
+// Blocks cut where a CR LF pair, a lone CR or a long run of white space falls at the cut, files
+// that the blocks must leave to the general reader (an exponent, more decimals, too few points,
+// a Ctrl-Z, more points than the count), and the written form, all as one thread reads them.
+TEST(CirclesPointFile, ReadTheSameAtAnyThreadCount) {
+  std::mt19937_64 random(43);
+  const char* const ends[] = {"\r\n", "\n", "\r", " ", "\r\n\r\n", "\t\r\n"};
+  auto file_of = [&](int n, int decimals, const char* end) {
+    std::string text = std::to_string(n) + "\r\n";
+    for (int i = 0; i < n; ++i) {
+      for (int axis = 0; axis < 2; ++axis) {
+        text += std::to_string(static_cast<long>(random() % 2000000001) - 1000000000);
+        if (decimals > 0) text += "." + std::to_string(1 + random() % 9);
+        text += axis == 0 ? " " : end[0] == '*' ? ends[random() % 6] : end;
+      }
+    }
+    return text;
+  };
+  std::vector<std::string> texts = {file_of(400000, 0, "\r\n"), file_of(400000, 1, "*"), file_of(300000, 0, "\r")};
+  texts.push_back(texts[0] + "\x1a");
+  texts.push_back(texts[0] + "1 2\r\n");                      // a point more than the count
+  texts.push_back(texts[0].substr(0, texts[0].size() - 30));  // a point short
+  std::string spaced = texts[0];
+  spaced.insert(spaced.size() / 2, std::string(5 << 20, ' '));  // white space longer than a block
+  texts.push_back(spaced);
+  for (const char* odd : {"1e3", "0.00001", "12345678901234567890", "x"}) {
+    std::string text = texts[0];
+    text.insert(text.find(' ', text.size() * 3 / 4) + 1, std::string(odd) + " ");
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const std::string path = temporary_file(text);
+    std::string one_error, many_error;
+    PointSet one, many;
+    try {
+      one = read_point_file(path, 1);
+    } catch (const std::runtime_error& error) {
+      one_error = error.what();
+    }
+    try {
+      many = read_point_file(path, 4);
+    } catch (const std::runtime_error& error) {
+      many_error = error.what();
+    }
+    unlink(path.c_str());
+    auto fields = [](const PointSet& p) {
+      return std::tie(p.x, p.y, p.big_x, p.big_y, p.lines, p.native, p.scale, p.integers, p.fit_int32,
+                      p.within_wrap_reach, p.source);
+    };
+    EXPECT_EQ(many_error, one_error);
+    EXPECT_TRUE(fields(many) == fields(one)) << text.size() << " bytes, " << one.size() << " points";
   }
 }
 

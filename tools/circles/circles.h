@@ -72,8 +72,9 @@ struct PointSet {
 // Common format: the count, then x y per point; integers or reals; any line ends.
 // Throws std::runtime_error("NAME: line N: what is wrong").
 PointSet parse_points(std::string_view text, const std::string& name);
-// "-" is standard input; read in blocks, never whole.
-PointSet read_point_file(const std::string& path);
+// "-" is standard input; read in blocks, never whole. A large regular file is read in blocks
+// in threads (0: as many as the machine has, up to 8), the same points at any count.
+PointSet read_point_file(const std::string& path, unsigned threads = 0);
 const char* const standard_input_name = "standard input";
 // The whole file, or std::runtime_error("PATH: cannot open: ...").
 std::string read_whole_file(const std::string& path);

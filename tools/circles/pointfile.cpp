@@ -8,10 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <future>
 #include <stdexcept>
 
 #include "circles.h"
+#include "parts.h"
 
 namespace {
 
@@ -375,7 +378,161 @@ std::string read_whole_file(const std::string& path) {
   return text;
 }
 
-PointSet read_point_file(const std::string& path) {
+namespace {
+
+// The numbers of one block of the file, read in a thread of its own. A block ends after white
+// space other than a CR, so no token and no CR LF pair is split, and its lines are counted
+// within it. Only the common file is read so: every number plain, of at most four decimals and
+// within 2^52 on that grid, which is how scan_points holds it natively on the grid of 10^4.
+struct BlockNumbers {
+  enum Flag : uint8_t { has_decimals = 1, beyond_int32 = 2, written = 4, after_line_end = 8, after_blank = 16 };
+  std::vector<double> values;    // on the grid of 10^4, in token order
+  std::vector<uint32_t> breaks;  // line ends before each token, from the block's start
+  std::vector<uint8_t> flags;    // each token's Flags; the gap before the first is in `head`
+  std::string head, tail;        // the white space before the first token and after the last
+  uint32_t line_breaks = 0;      // in the whole block
+  bool usable = true;            // false: some byte needs the general reader
+};
+
+BlockNumbers read_block(const std::string& text) {
+  BlockNumbers block;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* space_start = p;
+  uint32_t breaks = 0;
+  for (;;) {
+    uint32_t gap = 0;
+    int gap_size = 0;
+    for (; p < end && is_space(*p); ++p) {
+      breaks += *p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'));
+      gap = gap << 8 | static_cast<unsigned char>(*p);
+      ++gap_size;
+    }
+    if (p == end) {
+      (block.values.empty() ? block.head : block.tail).assign(space_start, p);
+      break;
+    }
+    if (block.values.empty()) block.head.assign(space_start, p);
+    int64_t digits = 0;
+    int scale = 0;
+    bool written = false;
+    const char* const stop = read_plain(p, end, digits, scale, written);
+    if (!stop || (stop < end && !is_space(*stop)) || scale > 4) {
+      block.usable = false;  // not plain (or Ctrl-Z, which ends the file), or the grid would grow
+      return block;
+    }
+    // As the native builder checks and scales it on the grid of 10^4.
+    const int64_t factor = power_of_ten(4 - scale);
+    if (std::fabs(static_cast<double>(digits)) * static_cast<double>(factor) > native_limit / 2) {
+      block.usable = false;
+      return block;
+    }
+    uint8_t flags = scale != 0 ? BlockNumbers::has_decimals : 0;
+    if (scale == 0 && (digits < INT_MIN || digits > INT_MAX)) flags |= BlockNumbers::beyond_int32;
+    if (written) flags |= BlockNumbers::written;
+    if (gap_size == 2 && gap == ('\r' << 8 | '\n')) flags |= BlockNumbers::after_line_end;
+    if (gap_size == 1 && gap == ' ') flags |= BlockNumbers::after_blank;
+    block.values.push_back(static_cast<double>(digits * factor));
+    block.breaks.push_back(breaks);
+    block.flags.push_back(flags);
+    p = space_start = stop;
+  }
+  block.line_breaks = breaks;
+  return block;
+}
+
+// The point file read in blocks, each block's numbers in a thread, joined in order by this one.
+// False, with nothing kept, where the general reader must read it: a number that is not plain,
+// more than four decimals, a count that is not a plain whole number, too few points, a Ctrl-Z.
+bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& points, bool& written_form) {
+  const size_t block_size = size_t{4} << 20;
+  std::deque<std::future<BlockNumbers>> reading;
+  std::string carried;
+  bool at_end = false, failed = false;
+  // The next block: the bytes carried over and those read, up to its last white space but a CR.
+  auto start_next = [&] {
+    std::string text = std::move(carried);
+    carried.clear();
+    const size_t had = text.size();
+    text.resize(had + block_size);
+    const size_t got = fread(text.data() + had, 1, block_size, file);
+    text.resize(had + got);
+    if (got == 0) {
+      at_end = true;
+      failed = ferror(file) != 0;
+    } else {
+      size_t cut = text.size();
+      while (cut > 0 && !(is_space(text[cut - 1]) && text[cut - 1] != '\r')) --cut;
+      carried.assign(text, cut, std::string::npos);  // all of it when there is no such space yet
+      text.resize(cut);
+    }
+    if (text.empty()) return false;
+    reading.push_back(std::async(std::launch::async, read_block, std::move(text)));
+    return true;
+  };
+  long line = 1, n = -1;
+  size_t token = 0;  // tokens taken so far, the count first
+  std::string gap;   // the white space since the last token taken
+  bool form = true;
+  Progress progress{"reading points"};
+  auto give_up = [&] {
+    for (auto& block : reading) block.wait();
+    return false;
+  };
+  while (!at_end || !carried.empty() || !reading.empty()) {
+    while (reading.size() < parts && (!at_end || !carried.empty())) {
+      if (!start_next() && at_end && carried.empty()) break;
+    }
+    if (failed) return give_up();
+    if (reading.empty()) break;
+    const BlockNumbers block = reading.front().get();
+    reading.pop_front();
+    if (!block.usable) return give_up();
+    gap += block.head;
+    for (size_t k = 0; k < block.values.size(); ++k, ++token) {
+      const uint8_t flags = block.flags[k];
+      const bool x = token % 2 == 1;
+      const bool gap_right = k == 0 ? (token == 0 ? gap.empty() : gap == (x ? "\r\n" : " "))
+                                    : (flags & (x ? BlockNumbers::after_line_end : BlockNumbers::after_blank)) != 0;
+      if (token == 0) {
+        const double count = block.values[k] / 10000;
+        if ((flags & BlockNumbers::has_decimals) || !(count >= 1 && count <= INT_MAX)) return give_up();
+        n = static_cast<long>(count);
+        const size_t reserve = std::min(static_cast<size_t>(n), reserve_limit);
+        points.x.reserve(reserve);
+        points.y.reserve(reserve);
+        points.lines.reserve(reserve);
+        form = gap_right && (flags & BlockNumbers::written);
+        continue;
+      }
+      if (token > static_cast<size_t>(2 * n)) {  // beyond the last point: not the written form
+        form = false;
+        break;
+      }
+      form = form && gap_right && (flags & BlockNumbers::written);
+      if (flags & BlockNumbers::has_decimals) points.integers = points.fit_int32 = false;
+      if (flags & BlockNumbers::beyond_int32) points.fit_int32 = false;
+      if (x) {
+        points.x.push_back(block.values[k]);
+        points.lines.push_back(line + static_cast<long>(block.breaks[k]));
+      } else {
+        points.y.push_back(block.values[k]);
+      }
+    }
+    gap = block.values.empty() ? gap + block.tail : block.tail;
+    line += block.line_breaks;
+    if (n > 0) progress_tick(progress, static_cast<double>(points.y.size()) / static_cast<double>(n));
+  }
+  progress_done(progress);
+  if (n < 0 || points.y.size() != static_cast<size_t>(n)) return false;
+  points.scale = 4;
+  written_form = form && gap == "\r\n";
+  return true;
+}
+
+}  // namespace
+
+PointSet read_point_file(const std::string& path, unsigned threads) {
   const bool standard_input = path == "-";
   const std::string name = standard_input ? standard_input_name : path;
   FILE* file = standard_input ? stdin : fopen(path.c_str(), "rb");
@@ -401,7 +558,16 @@ PointSet read_point_file(const std::string& path) {
     return got > 0;
   };
   bool written_form = false;
-  PointSet points = scan_points(scanner, name, reserve_limit, written_form);
+  PointSet points;
+  // In blocks and threads where the file is large and can be read again from its start.
+  const unsigned parts = regular ? part_count(static_cast<size_t>(status.st_size) / 16, threads) : 1;
+  bool read = parts > 1 && read_in_parts(file, parts, reserve_limit, points, written_form);
+  if (!read && parts > 1) {  // from the start again, by the general reader, which says what is wrong
+    points = PointSet();
+    written_form = false;
+    if (fseek(file, 0, SEEK_SET) != 0) throw std::runtime_error(name + ": cannot read: " + strerror(errno));
+  }
+  if (!read) points = scan_points(scanner, name, reserve_limit, written_form);
   struct stat after {};
   if (written_form && regular && !standard_input && fstat(fileno(file), &after) == 0 &&
       source_of(path, status) == source_of(path, after)) {
