@@ -461,10 +461,12 @@ bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& p
       at_end = true;
       failed = ferror(file) != 0;
     } else {
-      size_t cut = text.size();
-      while (cut > 0 && !(is_space(text[cut - 1]) && text[cut - 1] != '\r')) --cut;
+      size_t cut = text.size();  // what was carried holds no such space: only the new bytes are searched
+      while (cut > had && !(is_space(text[cut - 1]) && text[cut - 1] != '\r')) --cut;
+      if (cut == had) cut = 0;
       carried.assign(text, cut, std::string::npos);  // all of it when there is no such space yet
       text.resize(cut);
+      failed = carried.size() > 16 * block_size;  // a token or a run of CRs that long: the general reader streams it
     }
     if (text.empty()) return false;
     reading.push_back(std::async(std::launch::async, read_block, std::move(text)));
@@ -480,7 +482,7 @@ bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& p
     return false;
   };
   while (!at_end || !carried.empty() || !reading.empty()) {
-    while (reading.size() < parts && (!at_end || !carried.empty())) {
+    while (!failed && reading.size() < parts && (!at_end || !carried.empty())) {
       if (!start_next() && at_end && carried.empty()) break;
     }
     if (failed) return give_up();
