@@ -180,7 +180,7 @@ TEST(CirclesCheck, PictureHasTheCircleAndTheSmallestOne) {
     if (e.name == "circle" && attribute("class") == "method") ++circles;
     if (e.name == "circle" && attribute("class") == "smallest") ++smallest;
     if (e.name == "circle" && attribute("class") == "outside") ++rings;
-    if (e.name == "text") legend.push_back(e.text);
+    if (e.name == "text" && attribute("class").empty()) legend.push_back(e.text);  // not the magnified views
   }
   EXPECT_EQ(circles, 1u);
   EXPECT_EQ(smallest, 1u);

@@ -429,7 +429,7 @@ TEST(CirclesTool, PictureHasTheFourCirclesAndALegend) {
     if (e.name == "circle" && attribute("class") == "outside") rings.push_back(attribute("stroke"));
     if (e.name == "circle" && attribute("class") == "smallest" && !attribute("stroke-dasharray").empty()) ++smallest;
     if (e.name == "circle" && attribute("class").empty()) ++dots;
-    if (e.name == "text") legend.push_back(e.text);
+    if (e.name == "text" && attribute("class").empty()) legend.push_back(e.text);  // not the magnified views
   }
   ASSERT_EQ(colours.size(), 4u);
   std::set<std::string> distinct;

@@ -283,8 +283,9 @@ std::vector<size_t> points_to_view(const Report& report, const View& view, const
   const PointSet& points = *report.points;
   struct Excess {
     size_t point, circle;
-    double excess;  // in doubles, only to rank them
+    double excess;
   };
+  // First in doubles, which are enough to tell which points a view can show.
   std::vector<Excess> misses;
   for (size_t c = 0; c < circles.size(); ++c) {
     if (!circles[c].run) continue;
@@ -293,18 +294,30 @@ std::vector<size_t> points_to_view(const Report& report, const View& view, const
       misses.push_back({i, c, std::hypot(points.value_x(i) - cx, points.value_y(i) - cy) - circles[c].r});
     }
   }
-  // A point's view must hold its largest excess.
   std::sort(misses.begin(), misses.end(), [](const Excess& a, const Excess& b) { return a.point < b.point; });
-  std::vector<double> largest(misses.size());
-  for (size_t k = 0, first = 0; k < misses.size(); ++k) {
-    if (misses[k].point != misses[first].point) first = k;
-    largest[first] = std::max(k == first ? misses[k].excess : largest[first], misses[k].excess);
-  }
+  // A point's view must hold its largest excess. Those that a view can show are ranked on exact
+  // excesses, rounded once: near 10^12 doubles differ by 0.0001, more than an excess may.
   const double widest = widest_feature(view);
+  const mpq_class unit(pow10(points.scale));
   std::vector<std::pair<double, size_t>> worst;  // (largest excess, point) of each point a view can show
-  for (size_t k = 0; k < misses.size(); ++k) {
-    const bool first = k == 0 || misses[k].point != misses[k - 1].point;
-    if (first && largest[k] <= widest) worst.emplace_back(largest[k], misses[k].point);
+  for (size_t first = 0, end = 0; first < misses.size(); first = end) {
+    double largest = misses[first].excess;
+    for (end = first; end < misses.size() && misses[end].point == misses[first].point; ++end) {
+      largest = std::max(largest, misses[end].excess);
+    }
+    if (!(largest <= widest)) {
+      for (size_t k = first; k < end; ++k) misses[k].excess = INFINITY;  // no view
+      continue;
+    }
+    const mpq_class x = points.exact_x(misses[first].point) / unit, y = points.exact_y(misses[first].point) / unit;
+    largest = 0;
+    for (size_t k = first; k < end; ++k) {
+      const Outline& circle = circles[misses[k].circle];
+      const mpq_class dx = x - circle.x, dy = y - circle.y;
+      misses[k].excess = root_difference(dx * dx + dy * dy, circle.r2);
+      largest = std::max(largest, misses[k].excess);
+    }
+    worst.emplace_back(largest, misses[first].point);
   }
   auto worse = [](const auto& a, const auto& b) {
     return a.first > b.first || (a.first == b.first && a.second < b.second);
@@ -317,7 +330,7 @@ std::vector<size_t> points_to_view(const Report& report, const View& view, const
   for (size_t c = 0; c < circles.size() && chosen.size() < most_point_views; ++c) {
     const Excess* best = nullptr;
     for (const Excess& miss : misses) {
-      if (miss.circle != c || !(miss.excess <= widest) || chosen_already(miss.point)) continue;
+      if (miss.circle != c || !std::isfinite(miss.excess) || chosen_already(miss.point)) continue;
       if (!best || miss.excess > best->excess || (miss.excess == best->excess && miss.point < best->point))
         best = &miss;
     }
@@ -464,8 +477,8 @@ std::string arc_path(const Outline& circle, const MagnifiedView& magnified, doub
         std::sqrt(reach * reach - beyond * beyond) / (2 * std::sqrt(distance) * std::sqrt(circle.r));
     span = 2 * std::asin(std::min(1.0, half_chord));
   }
-  // Steps short enough that no chord strays a tenth of a pixel from the arc.
-  const double step_angle = std::sqrt(0.8 / (circle.r * scale));
+  // Steps short enough that no chord strays a twentieth of a pixel from the arc.
+  const double step_angle = std::sqrt(0.4 / (circle.r * scale));
   const int steps =
       std::isfinite(step_angle) ? static_cast<int>(std::clamp(std::ceil(2 * span / step_angle), 2.0, 160.0)) : 2;
   std::string path;
@@ -544,7 +557,7 @@ void add_view(std::string& svg, const Report& report, const std::vector<Outline>
     const double x = mpq_class(points.exact_x(i) / unit - magnified.x).get_d();
     const double y = mpq_class(points.exact_y(i) / unit - magnified.y).get_d();
     if (std::fabs(x) > reach || std::fabs(y) > reach) continue;
-    svg += "<circle cx=\"" + number(mid_x + x * scale) + "\" cy=\"" + number(mid_y - y * scale) +
+    svg += "<circle class=\"view-point\" cx=\"" + number(mid_x + x * scale) + "\" cy=\"" + number(mid_y - y * scale) +
            "\" r=\"3\" fill=\"#333333\"/>\n";
   }
   if (magnified.point != SIZE_MAX) {
@@ -556,7 +569,7 @@ void add_view(std::string& svg, const Report& report, const std::vector<Outline>
       svg += "<line x1=\"" + number(x) + "\" y1=\"" + number(y) + "\" x2=\"" + number(x + miss.dx * scale) +
              "\" y2=\"" + number(y - miss.dy * scale) + "\" stroke=\"" + miss.colour +
              "\" stroke-width=\"1.5\" stroke-dasharray=\"3 2\"/>\n";
-      svg += "<circle class=\"outside\" cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"" +
+      svg += "<circle class=\"view-ring\" cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"" +
              number(7 + 3.5 * static_cast<double>(k)) + "\" fill=\"none\" stroke=\"" + miss.colour +
              "\" stroke-width=\"2\"/>\n";
     }
