@@ -198,6 +198,35 @@ TEST(CirclesPicture, EveryCircleThatMissesAPointShowsTheWorstFirst) {
   EXPECT_TRUE(views[5].distances.empty());
 }
 
+TEST(CirclesPicture, ShowsWhereTheCirclesLieFarthestApart) {
+  struct Case {
+    const char* points;
+    const char* circle;
+    const char* caption;
+    double gap;  // exact: the radii's difference, or the centres' distance for equal radii
+  };
+  const Case cases[] = {
+      {"3\n0 0\n2 0\n1 1\n", "1 0 1.0004", "1: farthest apart: 0.00040", 0.0004},
+      {"3\n0 0\n2 0\n1 1\n", "1.0003 0.0004 1", "1: farthest apart: 0.00050", 0.0005},
+      // radius 7e299, 5.6e282 beyond the smallest: the view is placed to 128 bits, not to a double's rounding
+      {"3\n1e300 0\n0 0\n0 1e300\n", "5e299 5e299 7.0710678118654753e299", "1: farthest apart: 5.599e+282",
+       5.599155637895151e282},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.circle);
+    const std::vector<MagnifiedView> views = views_of(picture(c.points, {{"streamcircle", c.circle}}));
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].captions.at(0), c.caption);
+    ASSERT_EQ(views[0].arcs.size(), 2u);
+    // from the smallest circle's arc nearest the view's centre to the written one, read against the scale bar
+    const Polyline& smallest = views[0].arcs.at("black");
+    const auto [x, y] = smallest[smallest.size() / 2];
+    const double apart = distance_to(views[0].arcs.at(streamcircle_colour), x, y);
+    EXPECT_NEAR(apart / views[0].bar * std::strtod(views[0].scale.c_str(), nullptr), c.gap, c.gap * 2e-3);
+    EXPECT_NEAR(apart, 216 * 0.4, 1);  // the gap spans 0.4 of the view
+  }
+}
+
 TEST(CirclesPicture, NoViewWhereNothingNeedsEnlarging) {
   struct Case {
     const char* points;

@@ -57,7 +57,24 @@ mpq_class rational(const Decimal& d) {
 
 double value(const Decimal& d) { return rational(d).get_d(); }
 
-double smallest_radius(const Report& report) { return std::sqrt(report.smallest.r2.get_d()); }
+const mp_bitcnt_t float_bits = 128;
+
+// sqrt(a2) - sqrt(b2) for exact squares: no cancellation between two close roots, at any magnitude.
+double root_difference(const mpq_class& a2, const mpq_class& b2) {
+  const mpf_class sum = sqrt(mpf_class(a2, float_bits)) + sqrt(mpf_class(b2, float_bits));
+  if (sgn(sum) == 0) return 0;
+  const mpq_class difference = a2 - b2;
+  const mpf_class quotient = mpf_class(difference, float_bits) / sum;
+  return quotient.get_d();
+}
+
+double root(const mpq_class& square) {
+  const mpf_class value = sqrt(mpf_class(square, float_bits));
+  return value.get_d();
+}
+
+// The square of the smallest radius may lie beyond the doubles, the radius not.
+double smallest_radius(const Report& report) { return root(report.smallest.r2); }
 
 // Room for the hull, the smallest circle and every written circle, centred.
 View fit_view(const Report& report) {
@@ -146,7 +163,8 @@ void add_smallest(std::string& svg, const Report& report, const View& view) {
 std::string run_label(const MethodRun& run) {
   std::string label = run.method->name;
   if (run.status == MethodRun::ok) {
-    label += ": centre (" + run.circle.text[0] + ", " + run.circle.text[1] + "), radius " + run.circle.text[2];
+    label += ": centre (" + fitted(run.circle.text[0]) + ", " + fitted(run.circle.text[1]) + "), radius " +
+             fitted(run.circle.text[2]);
     if (!run.verdict.outside.empty()) {
       label += ", " + count_of(run.verdict.outside.size(), "point", "points") + " outside (ringed)";
     }
@@ -197,22 +215,6 @@ const double view_size = 216, view_gap = 16, caption_height = 14, scale_height =
 const double feature_share = 0.4;
 // Beyond this many points inside one view it shows them one in n.
 const size_t view_point_limit = 2000;
-const mp_bitcnt_t float_bits = 128;
-
-// sqrt(a2) - sqrt(b2) for exact squares: no cancellation between two close roots, at any magnitude.
-double root_difference(const mpq_class& a2, const mpq_class& b2) {
-  const mpf_class sum = sqrt(mpf_class(a2, float_bits)) + sqrt(mpf_class(b2, float_bits));
-  if (sgn(sum) == 0) return 0;
-  const mpq_class difference = a2 - b2;
-  const mpf_class quotient = mpf_class(difference, float_bits) / sum;
-  return quotient.get_d();
-}
-
-double root(const mpq_class& square) {
-  const mpf_class value = sqrt(mpf_class(square, float_bits));
-  return value.get_d();
-}
-
 // A circle as the views draw it: exact centre and squared radius, and its stroke on the plot.
 struct Outline {
   mpq_class x, y, r2;
@@ -239,8 +241,8 @@ std::vector<Outline> outlines(const Report& report) {
       all.push_back(std::move(outline));
     }
   }
-  all.push_back(Outline{report.smallest.x, report.smallest.y, report.smallest.r2, root(report.smallest.r2), "black",
-                        "1", nullptr});
+  all.push_back(Outline{report.smallest.x, report.smallest.y, report.smallest.r2, smallest_radius(report), "black", "1",
+                        nullptr});
   return all;
 }
 
@@ -441,14 +443,14 @@ std::vector<MagnifiedView> gap_view(const View& view, const std::vector<Outline>
     if (at > widest) best = angle, widest = at;
   }
   if (!(widest > 0) || !(widest <= widest_feature(view))) return {};
+  // Centred between the innermost and the outermost boundary. In 128 bits: a radius times a
+  // double's rounding can be more than the view is wide.
   const auto [lo, hi] = boundary_range(offsets, best);
-  const double reach = smallest.r + (lo + hi) / 2;
-  MagnifiedView magnified{smallest.x + mpq_class(std::cos(best) * reach),
-                          smallest.y + mpq_class(std::sin(best) * reach),
-                          widest / feature_share / 2,
-                          {},
-                          SIZE_MAX,
-                          {}};
+  const mpf_class ux(std::cos(best), float_bits), uy(std::sin(best), float_bits);
+  const mpf_class reach = (sqrt(mpf_class(smallest.r2, float_bits)) + (lo + hi) / 2) / sqrt(ux * ux + uy * uy);
+  const mpf_class along_x = ux * reach, along_y = uy * reach;
+  MagnifiedView magnified{
+      smallest.x + mpq_class(along_x), smallest.y + mpq_class(along_y), widest / feature_share / 2, {}, SIZE_MAX, {}};
   magnified.captions.push_back({"farthest apart: " + approximate(widest, widest), "#333333"});
   magnified.captions.push_back({"from the smallest circle (dashed):", "#333333"});
   for (size_t k = 0; k < offsets.size(); ++k) {
@@ -473,8 +475,9 @@ std::string arc_path(const Outline& circle, const MagnifiedView& magnified, doub
   const double pi = std::acos(-1.0);
   double span = pi;
   if (distance > 0 && circle.r > 0) {
-    const double half_chord =
-        std::sqrt(reach * reach - beyond * beyond) / (2 * std::sqrt(distance) * std::sqrt(circle.r));
+    // sin(span / 2) = sqrt(reach^2 - beyond^2) / (2 sqrt(distance r)), in factors that stay finite
+    const double ratio = beyond / reach;
+    const double half_chord = reach * std::sqrt(1 - ratio * ratio) / (2 * std::sqrt(distance) * std::sqrt(circle.r));
     span = 2 * std::asin(std::min(1.0, half_chord));
   }
   // Steps short enough that no chord strays a twentieth of a pixel from the arc.
