@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -257,11 +258,12 @@ struct Miss {
 };
 
 struct MagnifiedView {
-  mpq_class x, y;  // the centre, exact
-  double half;     // from the centre to each side, in input units
+  mpq_class x, y;   // the centre, exact
+  double half = 0;  // from the centre to each side, in input units
   std::vector<Caption> captions;
   size_t point = SIZE_MAX;  // the point left outside that it shows, if any
   std::vector<Miss> misses;
+  std::vector<size_t> near;  // the points that may lie within it
 };
 
 // The largest feature, in input units, that a view still enlarges least_magnification times.
@@ -358,7 +360,10 @@ std::vector<MagnifiedView> point_views(const Report& report, const View& view, c
     mpq_class px(points.exact_x(i), pow10(points.scale)), py(points.exact_y(i), pow10(points.scale));
     px.canonicalize();
     py.canonicalize();
-    MagnifiedView magnified{px, py, 0, {}, i, {}};
+    MagnifiedView magnified;
+    magnified.x = px;
+    magnified.y = py;
+    magnified.point = i;
     magnified.captions.push_back({"the point on line " + std::to_string(points.lines[i]), "#333333"});
     magnified.captions.push_back({"(" + fitted(decimal_text(points.exact_x(i), points.scale)) + ", " +
                                       fitted(decimal_text(points.exact_y(i), points.scale)) + ")",
@@ -393,6 +398,7 @@ std::vector<MagnifiedView> point_views(const Report& report, const View& view, c
 // How far beyond the smallest circle's boundary another circle's lies, along the ray from the
 // smallest circle's centre in direction (ux, uy); from the other circle's offsets, without cancellation.
 struct Offset {
+  const Outline* circle;
   double dx, dy;  // its centre from the smallest circle's
   double dr;      // its radius beyond the smallest one
   double r;
@@ -421,7 +427,7 @@ std::vector<MagnifiedView> gap_view(const View& view, const std::vector<Outline>
   std::vector<Offset> offsets;
   for (const Outline& circle : circles) {
     if (!circle.run) continue;
-    offsets.push_back({mpq_class(circle.x - smallest.x).get_d(), mpq_class(circle.y - smallest.y).get_d(),
+    offsets.push_back({&circle, mpq_class(circle.x - smallest.x).get_d(), mpq_class(circle.y - smallest.y).get_d(),
                        root_difference(circle.r2, smallest.r2), circle.r});
   }
   if (offsets.empty()) return {};
@@ -449,15 +455,17 @@ std::vector<MagnifiedView> gap_view(const View& view, const std::vector<Outline>
   const mpf_class ux(std::cos(best), float_bits), uy(std::sin(best), float_bits);
   const mpf_class reach = (sqrt(mpf_class(smallest.r2, float_bits)) + (lo + hi) / 2) / sqrt(ux * ux + uy * uy);
   const mpf_class along_x = ux * reach, along_y = uy * reach;
-  MagnifiedView magnified{
-      smallest.x + mpq_class(along_x), smallest.y + mpq_class(along_y), widest / feature_share / 2, {}, SIZE_MAX, {}};
+  MagnifiedView magnified;
+  magnified.x = smallest.x + mpq_class(along_x);
+  magnified.y = smallest.y + mpq_class(along_y);
+  magnified.half = widest / feature_share / 2;
   magnified.captions.push_back({"farthest apart: " + approximate(widest, widest), "#333333"});
   magnified.captions.push_back({"from the smallest circle (dashed):", "#333333"});
-  for (size_t k = 0; k < offsets.size(); ++k) {
-    const double at = offsets[k].beyond(std::cos(best), std::sin(best));
-    magnified.captions.push_back({std::string(circles[k].run->method->name) + ": " +
+  for (const Offset& offset : offsets) {
+    const double at = offset.beyond(std::cos(best), std::sin(best));
+    magnified.captions.push_back({std::string(offset.circle->run->method->name) + ": " +
                                       approximate(std::fabs(at), widest) + (at < 0 ? " inside" : " outside"),
-                                  circles[k].colour});
+                                  offset.circle->colour});
   }
   return {magnified};
 }
@@ -544,14 +552,9 @@ void add_view(std::string& svg, const Report& report, const std::vector<Outline>
     svg += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + circle.colour + "\" stroke-width=\"" + circle.width +
            (circle.run ? "\" stroke-opacity=\"0.85\"/>\n" : "\" stroke-dasharray=\"6 4\"/>\n");
   }
-  // The points within the view: found in doubles, placed exactly from the view's centre.
-  const double centre_x = magnified.x.get_d(), centre_y = magnified.y.get_d(), reach = magnified.half * 1.1;
-  std::vector<size_t> near;
-  for (size_t i = 0; i < points.size(); ++i) {
-    const double x = points.value_x(i), y = points.value_y(i);
-    const double slack = 1e-15 * (std::fabs(x) + std::fabs(y) + std::fabs(centre_x) + std::fabs(centre_y));
-    if (std::fabs(x - centre_x) <= reach + slack && std::fabs(y - centre_y) <= reach + slack) near.push_back(i);
-  }
+  // The points within the view, placed exactly from its centre.
+  const std::vector<size_t>& near = magnified.near;
+  const double reach = magnified.half * 1.1;
   const size_t step = near.size() > view_point_limit ? (near.size() + view_point_limit - 1) / view_point_limit : 1;
   const mpq_class unit(pow10(points.scale));
   for (size_t k = 0; k < near.size(); ++k) {
@@ -606,6 +609,23 @@ double captions_height(const std::vector<MagnifiedView>& views, size_t row) {
 
 double row_height(const std::vector<MagnifiedView>& views, size_t row) {
   return captions_height(views, row) + view_size + scale_height + view_gap;
+}
+
+// In one pass over the points, those that may lie within each view: decided in doubles, with room
+// for their rounding.
+void find_points_near(const PointSet& points, std::vector<MagnifiedView>& views) {
+  std::vector<std::array<double, 3>> boxes;  // centre x, centre y, reach
+  for (const MagnifiedView& magnified : views)
+    boxes.push_back({magnified.x.get_d(), magnified.y.get_d(), magnified.half * 1.1});
+  for (size_t i = 0; i < points.size(); ++i) {
+    const double x = points.value_x(i), y = points.value_y(i);
+    for (size_t k = 0; k < views.size(); ++k) {
+      const auto [centre_x, centre_y, reach] = boxes[k];
+      const double slack = 1e-15 * (std::fabs(x) + std::fabs(y) + std::fabs(centre_x) + std::fabs(centre_y));
+      if (std::fabs(x - centre_x) <= reach + slack && std::fabs(y - centre_y) <= reach + slack)
+        views[k].near.push_back(i);
+    }
+  }
 }
 
 double views_height(const std::vector<MagnifiedView>& views) {
@@ -687,6 +707,7 @@ std::string svg_text(const Report& report) {
   const std::vector<Outline> circles = outlines(report);
   std::vector<MagnifiedView> views = point_views(report, view, circles);
   for (MagnifiedView& gap : gap_view(view, circles)) views.push_back(std::move(gap));
+  find_points_near(*report.points, views);
   std::string svg = frame(report, views_height(views));
   std::string rings;
   add_circles(svg, rings, report, view);
