@@ -463,9 +463,10 @@ std::vector<MagnifiedView> gap_view(const View& view, const std::vector<Outline>
   magnified.captions.push_back({"from the smallest circle (dashed):", "#333333"});
   for (const Offset& offset : offsets) {
     const double at = offset.beyond(std::cos(best), std::sin(best));
-    magnified.captions.push_back({std::string(offset.circle->run->method->name) + ": " +
-                                      approximate(std::fabs(at), widest) + (at < 0 ? " inside" : " outside"),
-                                  offset.circle->colour});
+    const std::string shown = approximate(std::fabs(at), widest);
+    const char* side = shown == approximate(0, widest) ? "" : at < 0 ? " inside" : " outside";
+    magnified.captions.push_back(
+        {std::string(offset.circle->run->method->name) + ": " + shown + side, offset.circle->colour});
   }
   return {magnified};
 }
