@@ -227,6 +227,22 @@ TEST(CirclesPicture, ShowsWhereTheCirclesLieFarthestApart) {
   }
 }
 
+TEST(CirclesPicture, AViewOfAClusterDrawsASample) {
+  // 14,000 points within 0.0125 of (1000.005, 0), where the view of (1000.01, 0) looks
+  std::string points = "14002\n-1000 0\n1000.01 0\n";
+  for (int a = 1; a <= 7; ++a) {
+    for (int b = -1000; b < 1000; ++b) points += "999.99" + std::to_string(10 - a) + " " + std::to_string(b) + "e-5\n";
+  }
+  const std::string svg = picture(points, {{"streamcircle", "0 0 1000"}});
+  pugi::xml_document document;
+  document.load_buffer(svg.data(), svg.size());
+  const pugi::xml_node view = document.select_node("//g[@id='view-1']").node();
+  EXPECT_EQ(view.child("text").child_value(), std::string("1: the point on line 3"));
+  const size_t dots = view.select_nodes(".//circle[@class='view-point']").size();
+  EXPECT_GE(dots, 1000u + 1);
+  EXPECT_LE(dots, 2000u + 1);
+}
+
 TEST(CirclesPicture, NoViewWhereNothingNeedsEnlarging) {
   struct Case {
     const char* points;

@@ -214,8 +214,8 @@ const size_t views_per_row = 3;
 const double view_size = 216, view_gap = 16, caption_height = 14, scale_height = 20, views_heading = 18;
 // What a view shows (how far a point lies outside, how far apart the circles are) spans this share of its width.
 const double feature_share = 0.4;
-// Beyond this many points inside one view it shows them one in n.
-const size_t view_point_limit = 2000;
+// A view draws at most twice this many points besides its own: beyond, one in n.
+const size_t view_point_limit = 1000;
 // A circle as the views draw it: exact centre and squared radius, and its stroke on the plot.
 struct Outline {
   mpq_class x, y, r2;
@@ -263,7 +263,8 @@ struct MagnifiedView {
   std::vector<Caption> captions;
   size_t point = SIZE_MAX;  // the point left outside that it shows, if any
   std::vector<Miss> misses;
-  std::vector<size_t> near;  // the points that may lie within it
+  std::vector<size_t> near;  // points that may lie within it, one in `near_step` of them
+  size_t near_seen = 0, near_step = 1;
 };
 
 // The largest feature, in input units, that a view still enlarges least_magnification times.
@@ -554,13 +555,9 @@ void add_view(std::string& svg, const Report& report, const std::vector<Outline>
            (circle.run ? "\" stroke-opacity=\"0.85\"/>\n" : "\" stroke-dasharray=\"6 4\"/>\n");
   }
   // The points within the view, placed exactly from its centre.
-  const std::vector<size_t>& near = magnified.near;
   const double reach = magnified.half * 1.1;
-  const size_t step = near.size() > view_point_limit ? (near.size() + view_point_limit - 1) / view_point_limit : 1;
   const mpq_class unit(pow10(points.scale));
-  for (size_t k = 0; k < near.size(); ++k) {
-    const size_t i = near[k];
-    if (k % step != 0 && i != magnified.point) continue;
+  for (size_t i : magnified.near) {
     const double x = mpq_class(points.exact_x(i) / unit - magnified.x).get_d();
     const double y = mpq_class(points.exact_y(i) / unit - magnified.y).get_d();
     if (std::fabs(x) > reach || std::fabs(y) > reach) continue;
@@ -571,6 +568,8 @@ void add_view(std::string& svg, const Report& report, const std::vector<Outline>
     const size_t i = magnified.point;
     const double x = mid_x + mpq_class(points.exact_x(i) / unit - magnified.x).get_d() * scale;
     const double y = mid_y - mpq_class(points.exact_y(i) / unit - magnified.y).get_d() * scale;
+    svg +=
+        "<circle class=\"view-point\" cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"3\" fill=\"#333333\"/>\n";
     for (size_t k = 0; k < magnified.misses.size(); ++k) {
       const Miss& miss = magnified.misses[k];
       svg += "<line x1=\"" + number(x) + "\" y1=\"" + number(y) + "\" x2=\"" + number(x + miss.dx * scale) +
@@ -613,18 +612,27 @@ double row_height(const std::vector<MagnifiedView>& views, size_t row) {
 }
 
 // In one pass over the points, those that may lie within each view: decided in doubles, with room
-// for their rounding.
+// for their rounding. Where a view would hold too many, every other one is dropped and the step
+// doubles, so a cluster of millions costs no more than the drawing shows.
 void find_points_near(const PointSet& points, std::vector<MagnifiedView>& views) {
   std::vector<std::array<double, 3>> boxes;  // centre x, centre y, reach
-  for (const MagnifiedView& magnified : views)
+  for (const MagnifiedView& magnified : views) {
     boxes.push_back({magnified.x.get_d(), magnified.y.get_d(), magnified.half * 1.1});
+  }
   for (size_t i = 0; i < points.size(); ++i) {
     const double x = points.value_x(i), y = points.value_y(i);
     for (size_t k = 0; k < views.size(); ++k) {
       const auto [centre_x, centre_y, reach] = boxes[k];
       const double slack = 1e-15 * (std::fabs(x) + std::fabs(y) + std::fabs(centre_x) + std::fabs(centre_y));
-      if (std::fabs(x - centre_x) <= reach + slack && std::fabs(y - centre_y) <= reach + slack)
-        views[k].near.push_back(i);
+      if (std::fabs(x - centre_x) > reach + slack || std::fabs(y - centre_y) > reach + slack) continue;
+      MagnifiedView& magnified = views[k];
+      if (magnified.near_seen++ % magnified.near_step != 0 || i == magnified.point) continue;
+      magnified.near.push_back(i);
+      if (magnified.near.size() == 2 * view_point_limit) {
+        for (size_t kept = 0; kept < view_point_limit; ++kept) magnified.near[kept] = magnified.near[2 * kept];
+        magnified.near.resize(view_point_limit);
+        magnified.near_step *= 2;
+      }
     }
   }
 }
