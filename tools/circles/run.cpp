@@ -79,8 +79,10 @@ int run_program(int argc, char** argv) {
   if (!method) return wrong("unknown program '" + name + "'; one of " + program_names(", "));
 
   // Found before the change of directory, which a relative --bin is relative to.
-  std::error_code ignored;
-  const std::string program = fs::absolute(program_path(*method, bin_dir), ignored).string();
+  const fs::path found = program_path(*method, bin_dir);
+  std::error_code unknown_directory;
+  const fs::path absolute = fs::absolute(found, unknown_directory);
+  const std::string program = (unknown_directory ? found : absolute).string();
   if (operands.size() == 2) {
     const std::string& dir = operands[1];
     if (chdir(dir.c_str()) != 0) {
