@@ -11,7 +11,8 @@ build=$1
 shift
 programs=("$@")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+lintian_tmp=$work/lintian
+trap 'rm -rf "$work" "$lintian_tmp"' EXIT
 
 fail() {
   echo "install test: $*" >&2
@@ -101,8 +102,15 @@ for library in libc6 libstdc++6 libgmp10; do
   [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/packages.txt lists it)"
+# lintian garbles a non-ASCII temporary directory (it then cannot open what it unpacked there):
+# give it one in /tmp when the usual one is not all ASCII.
+if printf %s "$work" | LC_ALL=C grep -q '[^ -~]'; then
+  lintian_tmp=$(mktemp -d /tmp/circles-lintian-XXXXXX)
+else
+  mkdir "$lintian_tmp"
+fi
 # its tags on standard output; on standard error, as root, a word that it should not run as root
-report=$(lintian --fail-on error,warning "$deb" 2>"$work/lintian.err") ||
+report=$(TMPDIR=$lintian_tmp lintian --fail-on error,warning "$deb" 2>"$work/lintian.err") ||
   fail "lintian on the package:"$'\n'"$report"$'\n'"$(cat "$work/lintian.err")"
 dpkg -x "$deb" "$work/root"
 try_tree "$work/root/usr"
