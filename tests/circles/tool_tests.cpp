@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "circles.h"
+#include "fake_programs.h"
 #include "programs.h"
 #include "run_in_dir.h"
 #include "xml_check.h"
@@ -47,9 +48,6 @@ bool real_programs_built() {
   return true;
 }
 
-// Stand-in programs, shell scripts in DIR/NAME/NAME, for --bin DIR.
-using Scripts = std::map<std::string, std::string>;
-
 // The programs whose hand-checked outputs the tests below spell out, whatever else programs.tsv lists.
 const std::string the_four = "streamcircle,program,wrapcircle,farcircle";
 
@@ -60,27 +58,6 @@ std::string writes_circle(const std::string& name, const std::string& circle) {
   for (const char c : std::string(program.circle_end)) end += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
   return "printf '%s" + end + "' '" + circle + "' > " + program.circle_file;
 }
-
-struct FakePrograms {
-  fs::path dir;
-  explicit FakePrograms(const Scripts& scripts) {
-    char pattern[] = "/tmp/circles-fake-XXXXXX";
-    dir = mkdtemp(pattern);
-    for (const auto& [name, body] : scripts) {
-      fs::create_directory(dir / name);
-      fs::path script = dir / name / name;
-      std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
-      chmod(script.c_str(), 0755);
-    }
-  }
-  ~FakePrograms() { fs::remove_all(dir); }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-};
 
 struct Expected {
   const char* method;
@@ -386,6 +363,7 @@ TEST(CirclesTool, AFullStandardOutputFailsTheRun) {
       {{"gen", "--count", "5"}, 1},
       {{"--help"}, 1},
       {{"--version"}, 1},
+      {{"run", "--help"}, 125},
   };
   for (const auto& c : cases) {
     RunSetup setup;

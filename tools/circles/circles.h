@@ -138,9 +138,17 @@ struct MethodRun {
 
 const Method* find_method(const std::string& name);
 // Where a program is: with --bin DIR, DIR/NAME/NAME (a build tree) or DIR/NAME (an installed
-// bin); else beside this tool once installed, or BUILD/NAME/NAME when this tool is
-// BUILD/tools/circles/circles. The first that exists, else the one to name in the message.
+// PREFIX/libexec/circles); else in PREFIX/libexec/circles once this tool is installed in
+// PREFIX/bin, or BUILD/NAME/NAME when this tool is BUILD/tools/circles/circles. The first that
+// exists, else the one to name in the message.
 std::string program_path(const Method& method, const std::string& bin_dir);
+
+// ---- one program on the user's own files (run.cpp) ----
+
+// circles run [--bin DIR] NAME [DIR], from the arguments after "run": becomes the program,
+// started in DIR. Returns only when it does not: 0 after --help, 125 for a wrong command line
+// or a DIR it cannot enter, 126 when the program cannot be started, 127 when it is not there.
+int run_program(int argc, char** argv);
 // point_path: the points as point_file_text writes them, copied in as the program's point file.
 MethodRun run_method(const Method& method, const PointSet& points, const std::string& point_path,
                      const std::string& program, double timeout_seconds);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "circles.h"
 
@@ -15,6 +16,7 @@ const char synopsis[] =
     "usage: circles FILE [--json] [--svg OUT.svg] [--bin DIR] [--only NAME[,NAME]] [--timeout SECONDS]\n"
     "       circles check POINTS CIRCLE [--json] [--svg OUT.svg]\n"
     "       circles gen [--count N] [--shape SHAPE] [--range R] [--decimals D] [--lf] [--seed S] [--out FILE]\n"
+    "       circles run [--bin DIR] NAME [DIR]\n"
     "       circles --help | circles check --help | circles gen --help | circles --version\n";
 
 int usage_error(const std::string& what) {
@@ -163,10 +165,13 @@ int check(const CheckOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, so that the program gets the process as circles got it.
+  if (argc > 1 && std::string_view(argv[1]) == "run") return finish_output(run_program(argc - 1, argv + 1), 125);
   CLI::App app{"Runs the four circle programs on a point file and judges each circle exactly.", "circles"};
   app.set_version_flag("--version", "circles " CIRCLES_VERSION);
   app.footer(
       "Point files: the count, then x y per point; integers or reals; CR LF or LF.\n"
+      "circles run NAME [DIR] runs one program in DIR; see circles run --help.\n"
       "See circles(1).");
 
   TableOptions table_options;

@@ -51,7 +51,7 @@ std::string program_path(const Method& method, const std::string& bin_dir) {
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     const fs::path here = error ? fs::path("build/tools/circles") : self.parent_path();
     const fs::path build_tree = here.parent_path().parent_path() / method.name / method.name;
-    const fs::path installed = here / method.name;
+    const fs::path installed = (here / PROGRAM_DIR_FROM_BIN / method.name).lexically_normal();
     const bool in_build_tree = here.filename() == "circles" && here.parent_path().filename() == "tools";
     candidates =
         in_build_tree ? std::vector<fs::path>{build_tree, installed} : std::vector<fs::path>{installed, build_tree};
