@@ -93,8 +93,9 @@ std::string program_path(const Method& method, const std::string& bin_dir) {
     candidates =
         in_build_tree ? std::vector<fs::path>{build_tree, installed} : std::vector<fs::path>{installed, build_tree};
   }
+  // Absolute: the program runs in a directory of its own.
   for (const fs::path& candidate : candidates) {
-    if (executable_file(candidate)) return candidate.string();
+    if (executable_file(candidate)) return fs::absolute(candidate).string();
   }
   return candidates.front().string();
 }
