@@ -751,9 +751,9 @@ TEST(CirclesTool, HelpAndManualPageListTheSameOptions) {
     if (after_tp) {
       after_tp = false;
       std::smatch names;
-      std::string rest = line;
+      std::string rest = std::regex_replace(line, std::regex(R"(\\-)"), "-");
       current.clear();
-      while (std::regex_search(rest, names, std::regex(R"(\\-\\-([a-z-]+)|\\-(h)\b)"))) {
+      while (std::regex_search(rest, names, std::regex(R"(--([a-z-]+)|-(h)\b)"))) {
         const std::string name = names[1].matched ? "--" + names[1].str() : "-" + names[2].str();
         page[command].insert(name);
         if (current.empty()) current = name;
@@ -761,7 +761,7 @@ TEST(CirclesTool, HelpAndManualPageListTheSameOptions) {
       }
       continue;
     }
-    if (!current.empty()) page_text[command + " " + current] += line + "\n";
+    for (char c : line) page_text[command + " " + current] += static_cast<char>(std::tolower(c));
   }
 
   RunResult main_help = tool({}, {"--help"});
