@@ -191,6 +191,26 @@ TEST(CirclesTool, TheBundledExample) {
   EXPECT_EQ(result.files.count("example.svg"), 1u);
 }
 
+// The README shows the table of the bundled example as circles prints it, but for the times.
+TEST(CirclesTool, TheReadmeShowsTheTableAsPrinted) {
+  if (!real_programs_built()) GTEST_SKIP() << "the four programs are not all built yet";
+  std::ifstream readme(README_PATH);
+  std::ostringstream readme_text;
+  readme_text << readme.rdbuf();
+  const std::string heading = "examples/points.txt: ";
+  const size_t start = readme_text.str().find("```\n" + heading);
+  ASSERT_NE(start, std::string::npos) << "the README shows no table of the example";
+  const size_t end = readme_text.str().find("```", start + 4);
+  const std::string shown = readme_text.str().substr(start + 4, end - start - 4);
+  RunSetup setup;
+  setup.links = {{"examples", fs::path(EXAMPLE_POINTS).parent_path().string()}};
+  setup.args = {"examples/points.txt"};
+  const RunResult result = run_in_dir(CIRCLES_BIN, setup);
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  const std::regex time(R"([0-9.]+ m?s\n)");
+  EXPECT_EQ(std::regex_replace(result.out, time, "TIME\n"), std::regex_replace(shown, time, "TIME\n"));
+}
+
 // The margin check end to end, through a stand-in that writes a fixed circle.
 TEST(CirclesTool, MarginJustInsideAndJustOutside) {
   FakePrograms fake(Scripts{{"wrapcircle", writes_circle("wrapcircle", "0.000 0.000 1.000")}});
