@@ -745,6 +745,22 @@ TEST(CirclesTool, WarnsOfDataAfterTheLastPoint) {
   EXPECT_EQ(check.err, "");
 }
 
+TEST(CirclesTool, HelpGivesTheExitStatuses) {
+  const std::pair<std::vector<std::string>, std::vector<const char*>> cases[] = {
+      {{"--help"},
+       {"Exit status: 0 when every program ran", "; 1 when the point file", "; 2 for a wrong command line",
+        "; 3 when some program\ncould not run", "128 + N after signal N"}},
+      {{"check", "--help"},
+       {"Exit status: 0 when no point lies outside", "; 1 when some do", "; 2 for a wrong command"}},
+      {{"gen", "--help"}, {"Exit status: 0 when written; 1 when", "; 2 for a wrong command line"}},
+  };
+  for (const auto& [args, parts] : cases) {
+    const RunResult help = tool({}, args);
+    EXPECT_EQ(help.exit_status, 0);
+    for (const char* part : parts) EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+  }
+}
+
 // The options of each command's --help and of the manual page are the same, and the page
 // gives each value's default.
 TEST(CirclesTool, HelpAndManualPageListTheSameOptions) {

@@ -166,10 +166,7 @@ void collect_files(RunResult& result, const fs::path& work, const RunSetup& setu
 }  // namespace
 
 ScratchDirectory::ScratchDirectory(Interruption* watch, const std::string& prefix) : interruption(watch) {
-  if (interruption) {
-    held = interruption->hold();
-    if (!interruption->allowed()) throw std::runtime_error("interrupted");
-  }
+  if (interruption) held = interruption->hold();  // undo() keeps it for good: nothing starts after it
   std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) {
     throw std::runtime_error(std::string("cannot make a temporary directory: ") + strerror(errno));
@@ -202,7 +199,7 @@ bool Interruption::undo() {
     mutex_.unlock();
     return false;
   }
-  undone_ = true;  // and the lock is kept: the process ends after this
+  // The lock is kept: the process ends after this.
   if (child_group_ > 0) end_process_group(child_group_);
   for (const std::string& directory : directories_) {
     std::error_code ignored;

@@ -18,8 +18,7 @@
 class Interruption {
  public:
   std::unique_lock<std::mutex> hold() { return std::unique_lock<std::mutex>(mutex_); }
-  // With hold(). False once undo() has begun: nothing new may be started then.
-  bool allowed() const { return !undone_; }
+  // With hold():
   void add_directory(const std::string& path) { directories_.insert(path); }
   void drop_directory(const std::string& path) { directories_.erase(path); }
   void set_child(pid_t group) { child_group_ = group; }
@@ -35,7 +34,7 @@ class Interruption {
 
  private:
   std::mutex mutex_;
-  bool undone_ = false, finished_ = false;
+  bool finished_ = false;
   pid_t child_group_ = 0;
   std::set<std::string> directories_;
 };
