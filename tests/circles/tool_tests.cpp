@@ -690,7 +690,10 @@ TEST(CirclesTool, FormatsOfTheTable) {
   EXPECT_NE(table.find("\nmax excess: largest distance"), std::string::npos) << table;
   const std::string quiet = run({"--quiet"});
   EXPECT_EQ(quiet.find("max excess: largest"), std::string::npos) << quiet;
-  EXPECT_EQ(quiet, table.substr(0, quiet.size())) << "the same table without the legend";
+  const std::regex time(R"([0-9.]+ m?s\n)");  // the time column varies
+  const std::string legend_cut = table.substr(0, table.find("\noutside: points farther") + 1);
+  EXPECT_EQ(std::regex_replace(quiet, time, "TIME\n") + "\n", std::regex_replace(legend_cut, time, "TIME\n"))
+      << "the same table without the legend";
   EXPECT_EQ(quiet.substr(quiet.size() - 2), "s\n");
 }
 
@@ -752,7 +755,9 @@ TEST(CirclesTool, HelpGivesTheExitStatuses) {
         "; 3 when some program\ncould not run", "128 + N after signal N"}},
       {{"check", "--help"},
        {"Exit status: 0 when no point lies outside", "; 1 when some do", "; 2 for a wrong command"}},
-      {{"gen", "--help"}, {"Exit status: 0 when written; 1 when", "; 2 for a wrong command line"}},
+      {{"gen", "--help"},
+       {"Exit status: 0 when written; 1 when", "; 2 for a wrong command line",
+        "decimals of each coordinate, 0 to 18"}},  // as --decimals checks
   };
   for (const auto& [args, parts] : cases) {
     const RunResult help = tool({}, args);
