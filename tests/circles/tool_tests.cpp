@@ -41,6 +41,12 @@ std::string row(const std::string& table, const std::string& method) {
   return "";
 }
 
+// A table with its times, and the blanks whose number follows their width, left out: they
+// vary from run to run.
+std::string without_times(const std::string& table) {
+  return std::regex_replace(std::regex_replace(table, std::regex(R"([0-9.]+ m?s\n)"), "TIME\n"), std::regex(" +"), " ");
+}
+
 bool real_programs_built() {
   fs::path build = fs::path(CIRCLES_BIN).parent_path().parent_path().parent_path();
   for (const programs::Program& program : programs::all) {
@@ -207,8 +213,12 @@ TEST(CirclesTool, TheReadmeShowsTheTableAsPrinted) {
   setup.args = {"examples/points.txt"};
   const RunResult result = run_in_dir(CIRCLES_BIN, setup);
   ASSERT_EQ(result.exit_status, 0) << result.err;
-  const std::regex time(R"([0-9.]+ m?s\n)");
-  EXPECT_EQ(std::regex_replace(result.out, time, "TIME\n"), std::regex_replace(shown, time, "TIME\n"));
+  // The times, and with their width the table's last column, vary from run to run.
+  const auto steady = [](const std::string& text) {
+    return std::regex_replace(std::regex_replace(text, std::regex(R"([0-9.]+ m?s\n)"), "TIME\n"), std::regex(" +"),
+                              " ");
+  };
+  EXPECT_EQ(steady(result.out), steady(shown));
 }
 
 // The margin check end to end, through a stand-in that writes a fixed circle.
@@ -690,10 +700,8 @@ TEST(CirclesTool, FormatsOfTheTable) {
   EXPECT_NE(table.find("\nmax excess: largest distance"), std::string::npos) << table;
   const std::string quiet = run({"--quiet"});
   EXPECT_EQ(quiet.find("max excess: largest"), std::string::npos) << quiet;
-  const std::regex time(R"([0-9.]+ m?s\n)");  // the time column varies
   const std::string legend_cut = table.substr(0, table.find("\noutside: points farther") + 1);
-  EXPECT_EQ(std::regex_replace(quiet, time, "TIME\n") + "\n", std::regex_replace(legend_cut, time, "TIME\n"))
-      << "the same table without the legend";
+  EXPECT_EQ(without_times(quiet) + "\n", without_times(legend_cut)) << "the same table without the legend";
   EXPECT_EQ(quiet.substr(quiet.size() - 2), "s\n");
 }
 
