@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "circles.h"
+#include "quote.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct Scanner {
   size_t at = 0;
   long line = 1;
   bool ended = false;
+  bool started = false;
 
   // Keeps text[from...], appends the next block; false when there is none.
   bool refill(size_t& from) {
@@ -33,7 +35,16 @@ struct Scanner {
     if (!more(text)) ended = true;
     return true;
   }
+  // A UTF-8 byte order mark before the count, as some editors write, is no part of the data.
+  void skip_byte_order_mark() {
+    started = true;
+    size_t from = at;
+    while (text.size() - at < 3 && refill(from)) {
+    }
+    if (text.compare(at, 3, "\xEF\xBB\xBF") == 0) at += 3;
+  }
   bool next(std::string_view& token, long& token_line) {
+    if (!started) skip_byte_order_mark();
     for (;;) {
       size_t from = at;
       if (at == text.size() && !refill(from)) return false;
@@ -59,14 +70,6 @@ struct Scanner {
     return true;
   }
 };
-
-std::string shown(std::string_view token) {
-  std::string text(token.substr(0, 40));
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  return "\"" + text + (token.size() > 40 ? "...\"" : "\"");
-}
 
 // A plain decimal of at most 18 digits, without an exponent: digits / 10^scale, trailing zeros dropped.
 bool parse_plain(std::string_view token, int64_t& digits, int& scale) {
@@ -188,9 +191,10 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
   long line = 1;
   if (!scanner.next(token, line)) fail(scanner.line, "the file holds no count");
   Decimal count;
-  if (const char* what = parse_decimal(token, count)) fail(line, "the count " + shown(token) + " " + what);
+  if (const char* what = parse_decimal(token, count))
+    fail(line, "the count " + common::quoted_token(token, false) + " " + what);
   if (count.scale != 0 || count.digits < 1 || count.digits > INT_MAX) {
-    fail(line, "the count " + shown(token) + " is not a whole number from 1 to 2147483647");
+    fail(line, "the count " + common::quoted_token(token, false) + " is not a whole number from 1 to 2147483647");
   }
   const long n = count.digits.get_si();
 
@@ -209,13 +213,15 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
       int64_t digits = 0;
       const bool plain = parse_plain(token, digits, value.scale);
       if (!plain) {
-        if (const char* what = parse_decimal(token, value)) fail(line, shown(token) + " " + what);
+        if (const char* what = parse_decimal(token, value)) fail(line, common::quoted_token(token, false) + " " + what);
       }
       if (axis == 0) builder.points.lines.push_back(line);
       builder.add(axis, value, plain, digits);
     }
     if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(n));
   }
+  // The points were read; what follows them may say the count line is not what it seems.
+  if (scanner.next(token, line)) builder.points.data_after_points_line = line;
   builder.finish();
   progress_done(progress);
   return std::move(builder.points);
