@@ -576,6 +576,25 @@ struct Best {
   bool found = false;
   std::size_t sector = unknown_sector;  // of the winner, when it was kept
   ExtPoint point{0, 0};
+  // The line from the current vertex to the point, and how far to its left a
+  // candidate must lie to be far enough from its direction to lose (L phi,
+  // with the slack of the rounded height), once measured.
+  bool measured = false;
+  long double ax = 0, ay = 0, length = 0, slack = 0, reach = 0, far_left = 0;
+
+  void measure(const ExtPoint& current, long double span) {
+    ax = point.x - current.x, ay = point.y - current.y;
+    slack = cross_slack(ax, ay, span);
+    length = std::sqrt(ax * ax + ay * ay);
+    const long double phi = std::fabs(cos) <= steep_cos ? narrow_phi : wide_phi;
+    reach = span * phi * reach_margin;  // L phi
+    far_left = reach * length * round_up + slack;
+    measured = true;
+  }
+  // The rounded height of v to the left of the line, times its length.
+  long double left(const ExtPoint& current, const ExtPoint& v) const {
+    return ax * (v.y - current.y) - ay * (v.x - current.x);
+  }
 };
 
 // The walk: the chain up, then the chain down, each step over the sectors
@@ -595,6 +614,12 @@ struct Walk {
       return;
     }
     if (up ? p.y < current.y : p.y > current.y) return;
+    if (best.found) {
+      // That far to the left of the best direction so far, its rounded
+      // cosine is below the best one's: it cannot win, nor tie.
+      if (!best.measured) best.measure(current, sectors.span);
+      if (best.left(current, p) > best.far_left) return;
+    }
     const long double cosine = up ? up_cosine(current, p) : down_cosine(current, p);
     if (!best.found || cosine > best.cos || (cosine == best.cos && j > best.index)) best = {cosine, j, true, sector, p};
   }
@@ -616,7 +641,11 @@ struct Walk {
     if (width >= m) {
       first = 0, last = m - 1, width = m;
     }
-    for (std::size_t s = first, k = 0; k < width; ++k, s = sectors.next(s)) examine(s, current, up, best);
+    // Own sector first, then the next: the winner lies there most often, and
+    // the candidates far to the left of it cost no cosine.
+    examine(own, current, up, best);
+    for (std::size_t s = first, k = 0; k < width; ++k, s = sectors.next(s))
+      if (s != own) examine(s, current, up, best);
     for (;;) {
       const bool whole = width >= m;
       if (!best.found) {
@@ -625,14 +654,9 @@ struct Walk {
         if (width < m) last = sectors.next(last), examine(last, current, up, best), ++width;
         continue;
       }
-      const ExtPoint& w = best.point;
-      const long double ax = w.x - current.x, ay = w.y - current.y;
-      const long double slack = cross_slack(ax, ay, sectors.span);
-      const long double length = std::sqrt(ax * ax + ay * ay);
-      const long double phi = std::fabs(best.cos) <= steep_cos ? narrow_phi : wide_phi;
-      const long double reach = sectors.span * phi * reach_margin;  // L phi
-      const long double far_left = reach * length * round_up + slack;
-      auto left = [&](const ExtPoint& v) { return ax * (v.y - current.y) - ay * (v.x - current.x); };
+      if (!best.measured) best.measure(current, sectors.span);
+      const long double slack = best.slack, length = best.length, reach = best.reach, far_left = best.far_left;
+      auto left = [&](const ExtPoint& v) { return best.left(current, v); };
       long double right_most = 0;
       for (std::size_t s = sectors.next(first), k = 0; k < (whole ? m : width); ++k, s = sectors.next(s))
         right_most = std::max(right_most, -left(sectors.corner(s)));
