@@ -170,6 +170,16 @@ int exact_orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
   two_sum(c.y, -a.y, cy[1], cy[0]);
   two_sum(b.y, -a.y, by[1], by[0]);
   two_sum(c.x, -a.x, cx[1], cx[0]);
+  if (bx[0] == 0 && cy[0] == 0 && by[0] == 0 && cx[0] == 0) {
+    // Differences without rounding (the usual case): two exact products.
+    Expansion sum;
+    long double product, error;
+    two_product(bx[1], cy[1], product, error);
+    sum.grow(product), sum.grow(error);
+    two_product(-by[1], cx[1], product, error);
+    sum.grow(product), sum.grow(error);
+    return sum.size == 0 ? 0 : (sum.component[sum.size - 1] > 0 ? 1 : -1);
+  }
   return sign_of_difference(bx, cy, by, cx);
 }
 
@@ -177,14 +187,17 @@ int exact_orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
 // then exact expansions. Where c equals a or b both products round alike, so
 // the filter leaves that case to the exact test. Inline: the chains and the
 // sector search run it for every point.
-inline int orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
+inline int filtered_orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
   const long double t1 = (b.x - a.x) * (c.y - a.y);
   const long double t2 = (b.y - a.y) * (c.x - a.x);
   const long double det = t1 - t2;
   const long double bound = orientation_error * (std::fabs(t1) + std::fabs(t2));
-  if (det > bound) return 1;
-  if (-det > bound) return -1;
-  return exact_orientation(a, b, c);
+  return det > bound ? 1 : (-det > bound ? -1 : 0);  // 0: not settled
+}
+
+inline int orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
+  const int sign = filtered_orientation(a, b, c);
+  return sign != 0 ? sign : exact_orientation(a, b, c);
 }
 
 // A convex polygon Q of input points as half-planes in doubles: a point whose
@@ -343,14 +356,22 @@ struct Chain {
 // The exact hull, counter-clockwise and without points in line, of the
 // first `count` entries of a table, sorted by x and y: the entries of its corners.
 std::vector<std::int32_t> hull_of(const PointTable& points, std::size_t count) {
+  if (count == 0) return {};
   // Both chains from left to right in one pass over the points: the lower
   // one keeps only left turns, the upper one only right turns, each without
-  // repeating a point, so both run from the first point to the last.
+  // repeating a point, so both run from the first point to the last. A point
+  // strictly above the line from the first point to the last is no corner of
+  // the lower chain, nor one strictly below it of the upper chain, so each
+  // chain takes only the points on its side and those the filter of the
+  // orientation does not settle (a point too many changes no chain).
   Chain<1> lower{points, {}};
   Chain<-1> upper{points, {}};
+  const ExtPoint first = points[0], last = points[count - 1];
   for (std::size_t k = 0; k < count; ++k) {
     const ExtPoint p = points[k];
-    lower.add(static_cast<std::int32_t>(k), p), upper.add(static_cast<std::int32_t>(k), p);
+    const int side = filtered_orientation(first, last, p);
+    if (side <= 0) lower.add(static_cast<std::int32_t>(k), p);
+    if (side >= 0) upper.add(static_cast<std::int32_t>(k), p);
   }
   if (lower.entries.size() < 2) return {};  // one point, or none
   std::vector<std::int32_t> hull = std::move(lower.entries);
@@ -404,6 +425,8 @@ std::vector<std::int32_t> points_outside(const WrapState& st, const InnerPolygon
     if (!polygon.holds(st.points[i])) rest.push_back(i);
   return rest;
 }
+
+constexpr std::size_t unknown_sector = SIZE_MAX;
 
 // The sectors: the exact hull V around the inner point O, each sector
 // [O V_i, O V_i+1) holding the triangle (O, V_i, V_i+1).
@@ -500,13 +523,24 @@ struct Sectors {
 
   // Deeper than D: past deep_ratio of O's height over the sector's edge, both
   // heights taken with their rounding against the point.
-  bool deep(const ExtPoint& p, std::size_t sector) const {
-    const ExtPoint &a = corner(sector), &b = corner(next(sector));
-    const long double ex = b.x - a.x, ey = b.y - a.y;
-    const long double slack = cross_slack(ex, ey, span);
-    const long double height = ex * (inner.y - a.y) - ey * (inner.x - a.x);
-    return ex * (p.y - a.y) - ey * (p.x - a.x) - slack > deep_ratio * (height + slack) * round_up + slack;
+  struct DeepTest {
+    std::size_t sector = unknown_sector;
+    ExtPoint a{0, 0};
+    long double ex = 0, ey = 0, slack = 0, threshold = 0;
+
+    bool holds(const ExtPoint& p) const { return ex * (p.y - a.y) - ey * (p.x - a.x) - slack > threshold; }
+  };
+  DeepTest deep_test(std::size_t sector) const {
+    DeepTest test;
+    const ExtPoint b = corner(next(sector));
+    test.sector = sector, test.a = corner(sector);
+    test.ex = b.x - test.a.x, test.ey = b.y - test.a.y;
+    test.slack = cross_slack(test.ex, test.ey, span);
+    const long double height = test.ex * (inner.y - test.a.y) - test.ey * (inner.x - test.a.x);
+    test.threshold = deep_ratio * (height + test.slack) * round_up + test.slack;
+    return test;
   }
+  bool deep(const ExtPoint& p, std::size_t sector) const { return deep_test(sector).holds(p); }
 };
 
 // The points that are not deep, by sector: sector s holds
@@ -533,9 +567,11 @@ void for_each_sector(const Sectors& sectors, Visit visit) {
       if (forward < m && same_point(p, sectors.corner(forward))) {
         sector = forward++;
       } else if (backward < m && same_point(p, sectors.corner(backward))) {
-        sector = backward--;  // past corner 0 it wraps to SIZE_MAX and stops
-      } else {
+        sector = backward--;               // past corner 0 it wraps to SIZE_MAX and stops
+      } else if (p.y < sectors.inner.y) {  // below O most points lie in the lower chain's sectors
         sector = sectors.sector_near(p, {forward - 1, backward + 1, backward + 2});
+      } else {
+        sector = sectors.sector_near(p, {backward + 1, backward + 2, forward - 1});
       }
     }
     any = true, before = p;
@@ -552,8 +588,14 @@ SectorPoints group_points(const Sectors& sectors) {
   std::vector<std::int32_t> sector_at(n);
   groups.start.assign(m + 1, 0);
   std::size_t k = 0;
+  // The points come up along both chains at once: one test at hand for each.
+  std::array<Sectors::DeepTest, 2> tests;
+  std::size_t older = 0;
   for_each_sector(sectors, [&](const ExtPoint& p, std::size_t s) {
-    const bool kept_point = !sectors.deep(p, s);
+    std::size_t t = tests[0].sector == s ? 0 : 1;
+    if (tests[t].sector != s) tests[t = older] = sectors.deep_test(s);
+    older = 1 - t;
+    const bool kept_point = !tests[t].holds(p);
     if (kept_point) ++groups.start[s + 1];
     sector_at[k++] = kept_point ? static_cast<std::int32_t>(s) : deep_point;
   });
@@ -566,8 +608,6 @@ SectorPoints group_points(const Sectors& sectors) {
           static_cast<std::int32_t>(k);
   return groups;
 }
-
-constexpr std::size_t unknown_sector = SIZE_MAX;
 
 // The best candidate of a step so far.
 struct Best {
@@ -606,19 +646,36 @@ struct Walk {
   const SectorPoints groups;
   std::vector<char> stood_on;  // positions equal to a vertex the chain stood on, as in walk_chain
 
-  // One candidate, the point p at position j in the file, as the literal scan sees it.
-  void offer(std::int32_t j, const ExtPoint& p, std::size_t sector, const ExtPoint& current, bool up, Best& best) {
+  // Points below the current row (up) or above it (down) are no candidates;
+  // a point equal to the current vertex is on its row.
+  static bool off_row(const ExtPoint& p, const ExtPoint& current, bool up) {
+    return up ? p.y < current.y : p.y > current.y;
+  }
+
+  // Far enough to the left of the best direction so far, a point's rounded
+  // cosine is below the best one's: it can neither win nor tie, whichever
+  // point it is. A point equal to the current vertex is never that far.
+  bool beaten(const ExtPoint& p, const ExtPoint& current, Best& best) const {
+    if (!best.found) return false;
+    if (!best.measured) best.measure(current, sectors.span);
+    return best.left(current, p) > best.far_left;
+  }
+
+  // One candidate on the row or beyond it, the point p at position j in the
+  // file, as the literal scan sees it.
+  void offer(std::int32_t j, const ExtPoint& p, std::size_t sector, const ExtPoint& current, Best& best, bool up) {
     if (stood_on[j]) return;
     if (same_point(p, current)) {
       stood_on[j] = 1;
       return;
     }
-    if (up ? p.y < current.y : p.y > current.y) return;
     if (best.found) {
-      // That far to the left of the best direction so far, its rounded
-      // cosine is below the best one's: it cannot win, nor tie.
-      if (!best.measured) best.measure(current, sectors.span);
-      if (best.left(current, p) > best.far_left) return;
+      // A copy of the best point has its cosine: it wins the tie when it
+      // comes later in the file.
+      if (same_point(p, best.point)) {
+        if (j > best.index) best.index = j, best.sector = sector;
+        return;
+      }
     }
     const long double cosine = up ? up_cosine(current, p) : down_cosine(current, p);
     if (!best.found || cosine > best.cos || (cosine == best.cos && j > best.index)) best = {cosine, j, true, sector, p};
@@ -627,7 +684,8 @@ struct Walk {
   void examine(std::size_t s, const ExtPoint& current, bool up, Best& best) {
     for (std::int32_t k = groups.start[s]; k < groups.start[s + 1]; ++k) {
       const auto entry = static_cast<std::size_t>(groups.kept[static_cast<std::size_t>(k)]);
-      offer(position[entry], sectors.points[entry], s, current, up, best);
+      const ExtPoint p = sectors.points[entry];
+      if (!off_row(p, current, up) && !beaten(p, current, best)) offer(position[entry], p, s, current, best, up);
     }
   }
 
@@ -679,11 +737,17 @@ struct Walk {
   // Every point; which one wins does not depend on the order they come in.
   void literal_step(const ExtPoint& current, bool up, Best& best) {
     if (st.points.size() == 0) {  // the sorted table holds them all
-      for (std::size_t k = 0; k < sectors.points.size(); ++k)
-        offer(position[k], sectors.points[k], unknown_sector, current, up, best);
+      for (std::size_t k = 0; k < sectors.points.size(); ++k) {
+        const ExtPoint p = sectors.points[k];
+        if (!off_row(p, current, up) && !beaten(p, current, best))
+          offer(position[k], p, unknown_sector, current, best, up);
+      }
       return;
     }
-    for (std::int32_t j = 1; j <= st.point_count; ++j) offer(j, st.points[j], unknown_sector, current, up, best);
+    for (std::int32_t j = 1; j <= st.point_count; ++j) {
+      const ExtPoint p = st.points[j];
+      if (!off_row(p, current, up) && !beaten(p, current, best)) offer(j, p, unknown_sector, current, best, up);
+    }
   }
 
   void chain(ExtPoint& current, const ExtPoint& target, bool up) {
