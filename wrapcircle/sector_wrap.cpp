@@ -274,8 +274,8 @@ struct SortedPoints {
 // never reverse an order, so the bucket grows with the exact x. Each bucket
 // then holds its points in file order, and a stable sort by the exact x and y
 // puts equal points in file order too.
-SortedPoints sorted_by_place(const PointTable& points, const std::vector<std::int32_t>& chosen, double left,
-                             double right, std::size_t room) {
+SortedPoints sorted_by_place(const PointTable& points, std::vector<std::int32_t> chosen, double left, double right,
+                             std::size_t room) {
   const std::size_t n = chosen.size(), buckets = n / 4 + 1;
   const double width = right - left;
   const double scale = width > 0 && width < INFINITY ? static_cast<double>(buckets) / width : 0;
@@ -300,6 +300,7 @@ SortedPoints sorted_by_place(const PointTable& points, const std::vector<std::in
     const auto k = static_cast<std::size_t>(start[bucket_of(p) + 1]++);
     sorted.points.set(k, p), sorted.position[k] = j;
   }
+  chosen = {};
   auto before = [](const ExtPoint& a, const ExtPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
   constexpr std::size_t few = 24;  // up to this many by insertion
   for (std::size_t b = 0; b < buckets; ++b) {
@@ -316,17 +317,31 @@ SortedPoints sorted_by_place(const PointTable& points, const std::vector<std::in
       }
       continue;
     }
-    std::vector<std::size_t> order(end - first);
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = first + i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t c) { return before(sorted.points[a], sorted.points[c]); });
-    PointTable moved;
-    moved.reserve(order.size());
-    std::vector<std::int32_t> moved_position(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-      moved.push_back(sorted.points[order[i]]), moved_position[i] = sorted.position[order[i]];
-    for (std::size_t i = 0; i < order.size(); ++i)
-      sorted.points.set(first + i, moved[i]), sorted.position[first + i] = moved_position[i];
+    // Sorted by their offsets from the bucket's start, the entries then moved
+    // round their cycles in place: a bucket of any size takes 8 bytes an entry.
+    std::vector<std::uint32_t> order(end - first);
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t c) {
+      const ExtPoint p = sorted.points[first + a], q = sorted.points[first + c];
+      return before(p, q) || (!before(q, p) && a < c);  // equal points keep their file order
+    });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (order[i] == i) continue;
+      const ExtPoint p = sorted.points[first + i];
+      const std::int32_t j = sorted.position[first + i];
+      std::size_t at = i;
+      for (;;) {  // entry `at` takes the one from order[at], which is then done
+        const std::size_t from = order[at];
+        order[at] = static_cast<std::uint32_t>(at);
+        if (from == i) {
+          sorted.points.set(first + at, p), sorted.position[first + at] = j;
+          break;
+        }
+        sorted.points.set(first + at, sorted.points[first + from]);
+        sorted.position[first + at] = sorted.position[first + from];
+        at = from;
+      }
+    }
   }
   return sorted;
 }
@@ -644,7 +659,11 @@ struct Walk {
   const Sectors& sectors;                     // over the sorted table
   const std::vector<std::int32_t>& position;  // of each entry of the sorted table in the file
   const SectorPoints groups;
-  std::vector<char> stood_on;  // positions equal to a vertex the chain stood on, as in walk_chain
+  // Points equal to a vertex the chain stood on, as in walk_chain: by their
+  // entries where the sorted table holds every point (the flags then lie in
+  // the order the steps read them), else by their positions in the file.
+  std::vector<char> stood_on;
+  bool marks_by_entry = false;
 
   // Points below the current row (up) or above it (down) are no candidates;
   // a point equal to the current vertex is on its row.
@@ -663,10 +682,11 @@ struct Walk {
 
   // One candidate on the row or beyond it, the point p at position j in the
   // file, as the literal scan sees it.
-  void offer(std::int32_t j, const ExtPoint& p, std::size_t sector, const ExtPoint& current, Best& best, bool up) {
-    if (stood_on[j]) return;
+  void offer(std::int32_t j, std::size_t mark, const ExtPoint& p, std::size_t sector, const ExtPoint& current,
+             Best& best, bool up) {
+    if (stood_on[mark]) return;
     if (same_point(p, current)) {
-      stood_on[j] = 1;
+      stood_on[mark] = 1;
       return;
     }
     if (best.found) {
@@ -685,7 +705,9 @@ struct Walk {
     for (std::int32_t k = groups.start[s]; k < groups.start[s + 1]; ++k) {
       const auto entry = static_cast<std::size_t>(groups.kept[static_cast<std::size_t>(k)]);
       const ExtPoint p = sectors.points[entry];
-      if (!off_row(p, current, up) && !beaten(p, current, best)) offer(position[entry], p, s, current, best, up);
+      if (!off_row(p, current, up) && !beaten(p, current, best))
+        offer(position[entry], marks_by_entry ? entry : static_cast<std::size_t>(position[entry]), p, s, current, best,
+              up);
     }
   }
 
@@ -736,17 +758,18 @@ struct Walk {
 
   // Every point; which one wins does not depend on the order they come in.
   void literal_step(const ExtPoint& current, bool up, Best& best) {
-    if (st.points.size() == 0) {  // the sorted table holds them all
+    if (marks_by_entry) {  // the sorted table holds them all
       for (std::size_t k = 0; k < sectors.points.size(); ++k) {
         const ExtPoint p = sectors.points[k];
         if (!off_row(p, current, up) && !beaten(p, current, best))
-          offer(position[k], p, unknown_sector, current, best, up);
+          offer(position[k], k, p, unknown_sector, current, best, up);
       }
       return;
     }
     for (std::int32_t j = 1; j <= st.point_count; ++j) {
       const ExtPoint p = st.points[j];
-      if (!off_row(p, current, up) && !beaten(p, current, best)) offer(j, p, unknown_sector, current, best, up);
+      if (!off_row(p, current, up) && !beaten(p, current, best))
+        offer(j, static_cast<std::size_t>(j), p, unknown_sector, current, best, up);
     }
   }
 
@@ -787,20 +810,19 @@ bool wrap_hull_by_sectors(WrapState& st) {
   SortedPoints sorted;
   bool holds_all = false;
   {
-    const std::vector<std::int32_t> rest = points_outside(st, inner_polygon(st, survey, deep_depth));
+    std::vector<std::int32_t> rest = points_outside(st, inner_polygon(st, survey, deep_depth));
     // Where most points lie outside Q, the sorted table takes the others too
     // and stands in for the file's table until the wrap ends, so that the two
     // are not held at once.
-    holds_all = rest.size() > n / 2;
-    sorted = sorted_by_place(st.points, rest, survey.left, survey.right, holds_all ? n : rest.size());
-    if (holds_all) {
-      for (std::size_t j = 1, r = 0; j <= n; ++j) {
-        if (r < rest.size() && static_cast<std::size_t>(rest[r]) == j) {
-          ++r;
-          continue;
-        }
-        sorted.points.push_back(st.points[j]), sorted.position.push_back(static_cast<std::int32_t>(j));
-      }
+    const std::size_t outside = rest.size();
+    holds_all = outside > n / 2;
+    sorted = sorted_by_place(st.points, std::move(rest), survey.left, survey.right, holds_all ? n : outside);
+    if (holds_all && outside < n) {
+      // The others, in file order: the positions the sorted entries do not hold.
+      std::vector<char> taken(n + 1, 0);
+      for (std::size_t k = 0; k < outside; ++k) taken[static_cast<std::size_t>(sorted.position[k])] = 1;
+      for (std::size_t j = 1; j <= n; ++j)
+        if (!taken[j]) sorted.points.push_back(st.points[j]), sorted.position.push_back(static_cast<std::int32_t>(j));
     }
   }
   if (holds_all) st.points = {};
@@ -809,6 +831,7 @@ bool wrap_hull_by_sectors(WrapState& st) {
     Sectors sectors{sorted.points, sorted.sorted, span, deep_depth, hull_of(sorted.points, sorted.sorted)};
     if (sectors.size() >= 3 && sectors.place_inner_point()) {
       Walk walk{st, sectors, sorted.position, group_points(sectors), {}};
+      walk.marks_by_entry = holds_all;
       walk.stood_on.assign(n + 1, 0);
       st.hull.assign(2, 0);
       st.hull.reserve(sectors.size() + 2);  // the list grows past it only where rounding splits an edge
