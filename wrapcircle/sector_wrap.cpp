@@ -268,80 +268,129 @@ struct SortedPoints {
   std::size_t sorted = 0;
 };
 
+// Buckets of x in doubles over [left, right]: rounding to double, the
+// subtraction and the product never reverse an order, so the bucket grows
+// with the exact x. A NaN (a coordinate beyond doubles) goes to bucket 0.
+struct XBuckets {
+  std::size_t count;
+  double left, scale, last;
+
+  XBuckets(std::size_t buckets, double low, double high)
+      : count(buckets), left(low), scale(0), last(static_cast<double>(buckets - 1)) {
+    const double width = high - low;
+    if (width > 0 && width < INFINITY) scale = static_cast<double>(buckets) / width;
+  }
+  std::size_t of(const ExtPoint& p) const {
+    const double share = (static_cast<double>(p.x) - left) * scale;
+    return share >= last ? count - 1 : (share > 0 ? static_cast<std::size_t>(share) : 0);
+  }
+};
+
+bool before(const ExtPoint& a, const ExtPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+// Entries [first, end) of the table sorted by the exact x and y, equal points
+// kept in the order they stand in.
+void sort_entries(SortedPoints& sorted, std::size_t first, std::size_t end) {
+  constexpr std::size_t few = 24;  // up to this many by insertion
+  if (end - first <= few) {
+    for (std::size_t k = first + 1; k < end; ++k) {
+      const ExtPoint p = sorted.points[k];
+      const std::int32_t j = sorted.position[k];
+      std::size_t i = k;
+      for (; i > first && before(p, sorted.points[i - 1]); --i)
+        sorted.points.set(i, sorted.points[i - 1]), sorted.position[i] = sorted.position[i - 1];
+      sorted.points.set(i, p), sorted.position[i] = j;
+    }
+    return;
+  }
+  // Sorted by their offsets from `first`, the entries then moved round their
+  // cycles in place: any number of them takes 8 bytes an entry.
+  std::vector<std::uint32_t> order(end - first);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t c) {
+    const ExtPoint p = sorted.points[first + a], q = sorted.points[first + c];
+    return before(p, q) || (!before(q, p) && a < c);
+  });
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    const ExtPoint p = sorted.points[first + i];
+    const std::int32_t j = sorted.position[first + i];
+    std::size_t at = i;
+    for (;;) {  // entry `at` takes the one from order[at], which is then done
+      const std::size_t from = order[at];
+      order[at] = static_cast<std::uint32_t>(at);
+      if (from == i) {
+        sorted.points.set(first + at, p), sorted.position[first + at] = j;
+        break;
+      }
+      sorted.points.set(first + at, sorted.points[first + from]);
+      sorted.position[first + at] = sorted.position[first + from];
+      at = from;
+    }
+  }
+}
+
+// Counts of the buckets into their first entries (from `base`), in place:
+// start[b + 1] holds bucket b's count before and its first entry after.
+void counts_to_firsts(std::vector<std::int32_t>& start, std::int32_t base) {
+  for (std::size_t b = 1; b < start.size(); ++b) {
+    const std::int32_t count = start[b];
+    start[b] = base;
+    base += count;
+  }
+}
+
 // The points at `chosen` (in file order) sorted into a new table with room
-// for `room` entries. First by
-// buckets of x in doubles: rounding to double, the subtraction and the product
-// never reverse an order, so the bucket grows with the exact x. Each bucket
-// then holds its points in file order, and a stable sort by the exact x and y
-// puts equal points in file order too.
+// for `room` entries: into a few thousand buckets of x, each small enough to
+// stay in the cache, then each bucket into buckets of its own range of x,
+// then each of those by the exact x and y. Every pass keeps the order the
+// points came in, so equal points stand in file order.
 SortedPoints sorted_by_place(const PointTable& points, std::vector<std::int32_t> chosen, double left, double right,
                              std::size_t room) {
-  const std::size_t n = chosen.size(), buckets = n / 4 + 1;
-  const double width = right - left;
-  const double scale = width > 0 && width < INFINITY ? static_cast<double>(buckets) / width : 0;
-  const double last = static_cast<double>(buckets - 1);
-  auto bucket_of = [&](const ExtPoint& p) {
-    const double share = (static_cast<double>(p.x) - left) * scale;  // a NaN goes to bucket 0
-    return share >= last ? buckets - 1 : (share > 0 ? static_cast<std::size_t>(share) : 0);
-  };
-  std::vector<std::int32_t> start(buckets + 1, 0);
-  for (const std::int32_t j : chosen) ++start[bucket_of(points[j]) + 1];
-  for (std::int32_t b = 0, first = 0; b < static_cast<std::int32_t>(buckets); ++b) {
-    const std::int32_t count = start[static_cast<std::size_t>(b) + 1];
-    start[static_cast<std::size_t>(b) + 1] = first;  // bucket b's first entry
-    first += count;
-  }
+  const std::size_t n = chosen.size();
+  const XBuckets coarse(std::clamp<std::size_t>(n / 64, 1, 4096), left, right);
+  std::vector<std::int32_t> start(coarse.count + 1, 0);
+  for (const std::int32_t j : chosen) ++start[coarse.of(points[j]) + 1];
+  counts_to_firsts(start, 0);
   SortedPoints sorted;
   sorted.points.reserve(room), sorted.position.reserve(room);
   sorted.points.resize(n), sorted.position.resize(n), sorted.sorted = n;
-  // start[b + 1] is bucket b's cursor while the points go in, and its end after.
-  for (const std::int32_t j : chosen) {
+  for (const std::int32_t j : chosen) {  // start[b + 1]: bucket b's cursor, then its end
     const ExtPoint p = points[j];
-    const auto k = static_cast<std::size_t>(start[bucket_of(p) + 1]++);
+    const auto k = static_cast<std::size_t>(start[coarse.of(p) + 1]++);
     sorted.points.set(k, p), sorted.position[k] = j;
   }
   chosen = {};
-  auto before = [](const ExtPoint& a, const ExtPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
-  constexpr std::size_t few = 24;  // up to this many by insertion
-  for (std::size_t b = 0; b < buckets; ++b) {
+  constexpr std::size_t most_fine = 65536;  // a bucket beyond this (a skewed x) is sorted whole
+  PointTable moved;
+  std::vector<std::int32_t> moved_position, fine_start;
+  for (std::size_t b = 0; b < coarse.count; ++b) {
     const auto first = static_cast<std::size_t>(start[b]), end = static_cast<std::size_t>(start[b + 1]);
-    if (end - first <= few) {
-      for (std::size_t k = first + 1; k < end; ++k) {
-        const ExtPoint p = sorted.points[k];
-        const std::int32_t j = sorted.position[k];
-        std::size_t i = k;
-        for (; i > first && before(p, sorted.points[i - 1]); --i) {
-          sorted.points.set(i, sorted.points[i - 1]), sorted.position[i] = sorted.position[i - 1];
-        }
-        sorted.points.set(i, p), sorted.position[i] = j;
-      }
+    const std::size_t size = end - first;
+    if (size <= 24 || size > most_fine) {
+      sort_entries(sorted, first, end);
       continue;
     }
-    // Sorted by their offsets from the bucket's start, the entries then moved
-    // round their cycles in place: a bucket of any size takes 8 bytes an entry.
-    std::vector<std::uint32_t> order(end - first);
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t c) {
-      const ExtPoint p = sorted.points[first + a], q = sorted.points[first + c];
-      return before(p, q) || (!before(q, p) && a < c);  // equal points keep their file order
-    });
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      if (order[i] == i) continue;
-      const ExtPoint p = sorted.points[first + i];
-      const std::int32_t j = sorted.position[first + i];
-      std::size_t at = i;
-      for (;;) {  // entry `at` takes the one from order[at], which is then done
-        const std::size_t from = order[at];
-        order[at] = static_cast<std::uint32_t>(at);
-        if (from == i) {
-          sorted.points.set(first + at, p), sorted.position[first + at] = j;
-          break;
-        }
-        sorted.points.set(first + at, sorted.points[first + from]);
-        sorted.position[first + at] = sorted.position[first + from];
-        at = from;
-      }
+    double low = INFINITY, high = -INFINITY;
+    for (std::size_t k = first; k < end; ++k) {
+      const double x = static_cast<double>(sorted.points[k].x);
+      low = std::min(low, x), high = std::max(high, x);
     }
+    const XBuckets fine(size / 2, low, high);
+    fine_start.assign(fine.count + 1, 0);
+    for (std::size_t k = first; k < end; ++k) ++fine_start[fine.of(sorted.points[k]) + 1];
+    counts_to_firsts(fine_start, 0);
+    moved.resize(size), moved_position.resize(size);
+    for (std::size_t k = first; k < end; ++k) {
+      const ExtPoint p = sorted.points[k];
+      const auto i = static_cast<std::size_t>(fine_start[fine.of(p) + 1]++);
+      moved.set(i, p), moved_position[i] = sorted.position[k];
+    }
+    for (std::size_t i = 0; i < size; ++i)
+      sorted.points.set(first + i, moved[i]), sorted.position[first + i] = moved_position[i];
+    for (std::size_t f = 0; f < fine.count; ++f)
+      sort_entries(sorted, first + static_cast<std::size_t>(fine_start[f]),
+                   first + static_cast<std::size_t>(fine_start[f + 1]));
   }
   return sorted;
 }
