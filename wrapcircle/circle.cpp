@@ -124,13 +124,27 @@ constexpr std::int32_t sample_step = 64;
 
 }  // namespace
 
-bool pruned_search_applies(const WrapState& st) {
-  for (std::int32_t k = 1; k <= st.hull_count; ++k) {
-    const ExtPoint& h = st.points[st.hull[k]];
-    if (!usual_size(h.x) || !usual_size(h.y)) return false;
-  }
+namespace {
+
+// The points of the hull entries in list order (entry 0 unused), gathered
+// once from the file's order so that every search reads them in order.
+PointTable hull_points(const WrapState& st) {
+  PointTable hull;
+  hull.reserve(static_cast<std::size_t>(st.hull_count) + 1);
+  hull.push_back({0, 0});
+  for (std::int32_t k = 1; k <= st.hull_count; ++k) hull.push_back(st.points[st.hull[k]]);
+  return hull;
+}
+
+bool all_usual(const PointTable& hull) {
+  for (std::size_t k = 1; k < hull.size(); ++k)
+    if (!usual_size(hull[k].x) || !usual_size(hull[k].y)) return false;
   return true;
 }
+
+}  // namespace
+
+bool pruned_search_applies(const WrapState& st) { return all_usual(hull_points(st)); }
 
 namespace {
 
@@ -163,10 +177,7 @@ VertexChoice search_vertices_literal(const WrapState& st, const ExtPoint& p, con
 VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q, SideDistances& d) {
   PointTable& hull = d.hull;
   if (hull.size() != static_cast<std::size_t>(st.hull_count) + 1) {
-    hull = {};
-    hull.reserve(static_cast<std::size_t>(st.hull_count) + 1);
-    hull.push_back({0, 0});  // entry 0 unused
-    for (std::int32_t k = 1; k <= st.hull_count; ++k) hull.push_back(st.points[st.hull[k]]);
+    hull = hull_points(st);
     d.measured_p = d.measured_q = false;
   }
   if (!d.measured_p || !same_point(d.p, p)) measure_from(hull, p, d.to_p);
@@ -206,8 +217,9 @@ void find_circle(WrapState& st, VertexSearch search) {
     return;
   }
   ExtPoint q = st.points[st.hull[2]];
-  const bool pruned = search == VertexSearch::pruned && pruned_search_applies(st);
   SideDistances distances;
+  if (search == VertexSearch::pruned) distances.hull = hull_points(st);
+  const bool pruned = search == VertexSearch::pruned && all_usual(distances.hull);
   for (;;) {
     // The hull point that sees P and Q under the smallest angle; the first
     // in list order among equals.

@@ -633,9 +633,9 @@ void for_each_sector(const Sectors& sectors, Visit visit) {
       } else if (backward < m && same_point(p, sectors.corner(backward))) {
         sector = backward--;               // past corner 0 it wraps to SIZE_MAX and stops
       } else if (p.y < sectors.inner.y) {  // below O most points lie in the lower chain's sectors
-        sector = sectors.sector_near(p, {forward - 1, backward + 1, backward + 2});
+        sector = sectors.sector_near(p, {forward - 1, backward, backward + 1});
       } else {
-        sector = sectors.sector_near(p, {backward + 1, backward + 2, forward - 1});
+        sector = sectors.sector_near(p, {backward, backward + 1, forward - 1});
       }
     }
     any = true, before = p;
