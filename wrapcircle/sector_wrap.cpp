@@ -183,10 +183,10 @@ int exact_orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
   return sign_of_difference(bx, cy, by, cx);
 }
 
-// The sign of cross(b - a, c - a), exactly: a filter with a proven bound,
-// then exact expansions. Where c equals a or b both products round alike, so
-// the filter leaves that case to the exact test. Inline: the chains and the
-// sector search run it for every point.
+// The sign of cross(b - a, c - a) where a filter with a proven bound settles
+// it, else 0. Where c equals a or b both products round alike, so the filter
+// never settles that case. Inline: the chains and the sector search run it for
+// every point.
 inline int filtered_orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
   const long double t1 = (b.x - a.x) * (c.y - a.y);
   const long double t2 = (b.y - a.y) * (c.x - a.x);
@@ -195,6 +195,7 @@ inline int filtered_orientation(const ExtPoint& a, const ExtPoint& b, const ExtP
   return det > bound ? 1 : (-det > bound ? -1 : 0);  // 0: not settled
 }
 
+// The sign of cross(b - a, c - a), exactly: the filter, then exact expansions.
 inline int orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
   const int sign = filtered_orientation(a, b, c);
   return sign != 0 ? sign : exact_orientation(a, b, c);
@@ -261,11 +262,11 @@ Survey survey_points(const WrapState& st) {
 // Points in the order of x, then y, then file position, each beside its
 // position in the file: the hull, the sectors and the walk read them in the
 // order they work in, not scattered over the file's order. Entries from
-// `sorted` on, where there are any, hold the other points in file order.
+// `sorted_count` on, where there are any, hold the other points in file order.
 struct SortedPoints {
   PointTable points;                   // from 0
   std::vector<std::int32_t> position;  // in the file
-  std::size_t sorted = 0;
+  std::size_t sorted_count = 0;
 };
 
 // Buckets of x in doubles over [left, right]: rounding to double, the
@@ -288,11 +289,12 @@ struct XBuckets {
 
 bool before(const ExtPoint& a, const ExtPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
 
+constexpr std::size_t few_entries = 24;  // sorted by insertion
+
 // Entries [first, end) of the table sorted by the exact x and y, equal points
 // kept in the order they stand in.
 void sort_entries(SortedPoints& sorted, std::size_t first, std::size_t end) {
-  constexpr std::size_t few = 24;  // up to this many by insertion
-  if (end - first <= few) {
+  if (end - first <= few_entries) {
     for (std::size_t k = first + 1; k < end; ++k) {
       const ExtPoint p = sorted.points[k];
       const std::int32_t j = sorted.position[k];
@@ -330,9 +332,10 @@ void sort_entries(SortedPoints& sorted, std::size_t first, std::size_t end) {
   }
 }
 
-// Counts of the buckets into their first entries (from `base`), in place:
-// start[b + 1] holds bucket b's count before and its first entry after.
-void counts_to_firsts(std::vector<std::int32_t>& start, std::int32_t base) {
+// Counts of the buckets into their first entries, in place: start[b + 1]
+// holds bucket b's count before and its first entry after.
+void counts_to_firsts(std::vector<std::int32_t>& start) {
+  std::int32_t base = 0;
   for (std::size_t b = 1; b < start.size(); ++b) {
     const std::int32_t count = start[b];
     start[b] = base;
@@ -351,10 +354,10 @@ SortedPoints sorted_by_place(const PointTable& points, std::vector<std::int32_t>
   const XBuckets coarse(std::clamp<std::size_t>(n / 64, 1, 4096), left, right);
   std::vector<std::int32_t> start(coarse.count + 1, 0);
   for (const std::int32_t j : chosen) ++start[coarse.of(points[j]) + 1];
-  counts_to_firsts(start, 0);
+  counts_to_firsts(start);
   SortedPoints sorted;
   sorted.points.reserve(room), sorted.position.reserve(room);
-  sorted.points.resize(n), sorted.position.resize(n), sorted.sorted = n;
+  sorted.points.resize(n), sorted.position.resize(n), sorted.sorted_count = n;
   for (const std::int32_t j : chosen) {  // start[b + 1]: bucket b's cursor, then its end
     const ExtPoint p = points[j];
     const auto k = static_cast<std::size_t>(start[coarse.of(p) + 1]++);
@@ -367,7 +370,7 @@ SortedPoints sorted_by_place(const PointTable& points, std::vector<std::int32_t>
   for (std::size_t b = 0; b < coarse.count; ++b) {
     const auto first = static_cast<std::size_t>(start[b]), end = static_cast<std::size_t>(start[b + 1]);
     const std::size_t size = end - first;
-    if (size <= 24 || size > most_fine) {
+    if (size <= few_entries || size > most_fine) {
       sort_entries(sorted, first, end);
       continue;
     }
@@ -379,7 +382,7 @@ SortedPoints sorted_by_place(const PointTable& points, std::vector<std::int32_t>
     const XBuckets fine(size / 2, low, high);
     fine_start.assign(fine.count + 1, 0);
     for (std::size_t k = first; k < end; ++k) ++fine_start[fine.of(sorted.points[k]) + 1];
-    counts_to_firsts(fine_start, 0);
+    counts_to_firsts(fine_start);
     moved.resize(size), moved_position.resize(size);
     for (std::size_t k = first; k < end; ++k) {
       const ExtPoint p = sorted.points[k];
@@ -466,7 +469,7 @@ InnerPolygon inner_polygon(const WrapState& st, const Survey& survey, long doubl
   std::vector<std::int32_t> chosen(survey.extreme.begin(), survey.extreme.end());
   std::sort(chosen.begin(), chosen.end());  // in file order, as sorted_by_place takes them
   const SortedPoints corners = sorted_by_place(st.points, chosen, survey.left, survey.right, chosen.size());
-  const std::vector<std::int32_t> q = hull_of(corners.points, corners.sorted);
+  const std::vector<std::int32_t> q = hull_of(corners.points, corners.sorted_count);
   if (q.size() < 3) return polygon;
   for (int k = 0; k < polygon_edges; ++k) {
     // Q has at most sixteen edges; the spare rows repeat the first one.
@@ -617,8 +620,9 @@ struct SectorPoints {
 // Calls visit(point, sector) for every point of the sorted table, in its
 // order. Corner V_i lies in sector i (on O V_i, before O V_i+1),
 // and in that order the lower chain's corners come up forwards and the upper
-// chain's backwards: two cursors find most corners without a search. A point
-// equal to the one before shares its sector.
+// chain's backwards: two cursors find most corners without a search, and a
+// point between two corners of a chain lies most often in the sector between
+// them. A point equal to the one before shares its sector.
 template <typename Visit>
 void for_each_sector(const Sectors& sectors, Visit visit) {
   const std::size_t m = sectors.size();
@@ -877,7 +881,7 @@ bool wrap_hull_by_sectors(WrapState& st) {
   if (holds_all) st.points = {};
   bool done = false;
   try {
-    Sectors sectors{sorted.points, sorted.sorted, span, deep_depth, hull_of(sorted.points, sorted.sorted)};
+    Sectors sectors{sorted.points, sorted.sorted_count, span, deep_depth, hull_of(sorted.points, sorted.sorted_count)};
     if (sectors.size() >= 3 && sectors.place_inner_point()) {
       Walk walk{st, sectors, sorted.position, group_points(sectors), {}};
       walk.marks_by_entry = holds_all;
