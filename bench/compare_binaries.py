@@ -3,7 +3,7 @@
 everything a user sees: the circle file's bytes, standard output, standard
 error, the exit status and the files left behind.
 
-    bench/compare_binaries.py OLD_DIR NEW_DIR [--files N] [--programs a,b] [--gen CIRCLES]
+    bench/compare_binaries.py OLD_DIR NEW_DIR [--files N] [--malformed N] [--all-hull N] [--programs a,b] [--gen CIRCLES]
 
 OLD_DIR and NEW_DIR hold the binaries as DIR/NAME or DIR/NAME/NAME (a build
 tree). Message wordings that were changed on purpose are mapped from the old
@@ -101,6 +101,64 @@ def generated(gen, rng, integers):
     return subprocess.run(args, capture_output=True, check=True).stdout
 
 
+def lattice_circle(r2):
+    """Every integer point of x^2 + y^2 = r2: all of them hull vertices, none three in line."""
+    points, r = [], math.isqrt(r2)
+    for x in range(-r, r + 1):
+        y = math.isqrt(r2 - x * x)
+        if y * y == r2 - x * x:
+            points += [(x, y), (x, -y)] if y else [(x, 0)]
+    return points
+
+
+def all_hull(rng, integers):
+    """A file whose points are all hull vertices (some of them repeated): the
+    lattice points of a circle, points of a parabola, or a regular polygon of
+    many corners, shifted, in any file order."""
+    kind = rng.choice(["lattice", "parabola"] if integers else ["lattice", "parabola", "polygon"])
+    decimals = 0 if integers else rng.randint(0, 6)
+    scale = 10 ** decimals
+    if kind == "lattice":
+        # Products of primes 1 mod 4 have many representations as sums of two squares.
+        r2 = 1
+        for prime in rng.sample([5, 13, 17, 29, 37, 41, 53, 61], rng.randint(2, 6)):
+            if r2 * prime * (scale * scale if integers else 1) < 49000 ** 2:
+                r2 *= prime
+        units = lattice_circle(r2)  # in units of 1, or of 1 / scale for reals
+        step = 1 if integers else rng.choice([1, scale])
+        points = [(x * step, y * step) for x, y in units]
+    elif kind == "parabola":
+        half = rng.randint(1, 2200)
+        width = 10 if decimals >= 2 and rng.random() < 0.5 else 1  # x in tenths: y = x^2 has two decimals
+        points = [(i * scale // width, i * i * scale // (width * width)) for i in range(-half, half + 1)
+                  if i * i // (width * width) < 49000 and abs(i) // width < 49000]
+        if rng.random() < 0.5:
+            points = [(y, x) for x, y in points]
+        if rng.random() < 0.5:
+            points = [(x, -y) for x, y in points]
+    else:
+        radius = rng.uniform(1000, 49000)
+        # Neighbours bulge out by about 2 pi^2 radius / count^2, which must stay far above the rounding.
+        count = rng.randint(3, max(3, min(5000, int(math.pi * math.sqrt(radius * scale / 5)))))
+        phase = rng.uniform(0, 2 * math.pi)
+        points = [(round(radius * math.cos(phase + 2 * math.pi * k / count) * scale),
+                   round(radius * math.sin(phase + 2 * math.pi * k / count) * scale)) for k in range(count)]
+    limit = 49999 * scale - max(max(abs(x), abs(y)) for x, y in points)
+    shift_x, shift_y = (rng.randint(-limit, limit) if limit > 0 and rng.random() < 0.5 else 0 for _ in range(2))
+    points = [(x + shift_x, y + shift_y) for x, y in points]
+    points += [rng.choice(points) for _ in range(rng.choice([0, 1, len(points) // 4, len(points)]))]
+    rng.shuffle(points)
+
+    def text(v):
+        if decimals == 0:
+            return str(v)
+        sign, v = ("-", -v) if v < 0 else ("", v)
+        return f"{sign}{v // scale}.{v % scale:0{decimals}d}"
+
+    end = "\n" if rng.random() < 0.3 else "\r\n"
+    return (f"{len(points)}{end}" + "".join(f"{text(x)} {text(y)}{end}" for x, y in points)).encode()
+
+
 def malformed(rng, integers):
     """Files of every class the end-to-end tables know, and mutations of small valid ones."""
     number = (lambda: str(rng.randint(-2**31, 2**31 - 1))) if integers else \
@@ -140,6 +198,8 @@ def main():
     parser.add_argument("new")
     parser.add_argument("--files", type=int, default=20000, help="generated files per program")
     parser.add_argument("--malformed", type=int, default=3000, help="malformed files per program")
+    parser.add_argument("--all-hull", type=int, default=0,
+                        help="files per program whose points are all hull vertices (the slow case of the wraps)")
     parser.add_argument("--programs", default=",".join(FILES))
     parser.add_argument("--gen", help="the circles tool that generates point files (default: NEW_DIR's)")
     parser.add_argument("--seed", type=int, default=1)
@@ -158,11 +218,14 @@ def main():
         rng = random.Random(f"{options.seed}-{name}")
         jobs = [("generated", random.Random(rng.random())) for _ in range(options.files)]
         jobs += [("malformed", random.Random(rng.random())) for _ in range(options.malformed)]
+        jobs += [("all-hull", random.Random(rng.random())) for _ in range(options.all_hull)]
 
         def one(job):
             kind, job_rng = job
             if kind == "generated":
                 data = generated(gen, job_rng, integers)
+            elif kind == "all-hull":
+                data = all_hull(job_rng, integers)
             else:
                 data = malformed(job_rng, integers)
             before, after = run(old, point_name, data), run(new, point_name, data)
@@ -173,7 +236,7 @@ def main():
                 return kind, data, before, after, True, True
             return kind, data, before, after, expected == after, reworded
 
-        counts = {"generated": 0, "malformed": 0, "same": 0, "reworded": 0, "different": 0}
+        counts = {"generated": 0, "malformed": 0, "all-hull": 0, "same": 0, "reworded": 0, "different": 0}
         with ThreadPoolExecutor(options.jobs) as pool:
             for kind, data, before, after, same, reworded in pool.map(one, jobs):
                 counts[kind] += 1
@@ -187,7 +250,7 @@ def main():
                     print(f"{name}: {kind} file of {len(data)} bytes differs: {data[:120]!r}")
                     print(f"  old: {before[0]} out={before[1][:200]!r} err={before[2][:200]!r} files={ {k: v[:80] for k, v in before[3].items()} }")
                     print(f"  new: {after[0]} out={after[1][:200]!r} err={after[2][:200]!r} files={ {k: v[:80] for k, v in after[3].items()} }")
-        print(f"{name}: {counts['generated']} generated + {counts['malformed']} malformed files: "
+        print(f"{name}: {counts['generated']} generated + {counts['malformed']} malformed + {counts['all-hull']} all-hull files: "
               f"{counts['same']} the same ({counts['reworded']} of them after the documented rewording), "
               f"{counts['different']} different")
     sys.exit(1 if failures else 0)

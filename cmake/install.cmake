@@ -1,28 +1,75 @@
-# Install rules and the Debian package: the programs and circles in bin, their
-# manual pages, the README and the example in the package's doc directory.
-include(GNUInstallDirs)
+# Install rules and the Debian package: circles in bin, the programs in libexec/circles (see
+# PROGRAM_INSTALL_DIR), the manual pages compressed, and in the package's doc directory the
+# README, the example, the copyright file and the changelog.
 # Installing and packaging take the build as it is: build first. Without this, cpack would
 # first bring every target of the tree up to date, tests and benchmarks included.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
+# Compressed with -n: no name or time stamp in the header, so the same page gives the same bytes.
+function(add_compressed source target_path)
+  get_filename_component(name ${source} NAME)
+  set(copy ${CMAKE_BINARY_DIR}/package/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND gzip -9nf ${copy}
+    DEPENDS ${source} VERBATIM)
+  set(${target_path} ${copy}.gz PARENT_SCOPE)
+endfunction()
+
+set(compressed_files)
 foreach(target IN LISTS PROGRAMS ITEMS circles)
   if(TARGET ${target})
-    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${CMAKE_SOURCE_DIR}/man/${target}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    if(target STREQUAL "circles")
+      install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    else()
+      install(TARGETS ${target} RUNTIME DESTINATION ${PROGRAM_INSTALL_DIR})
+    endif()
+    add_compressed(${CMAKE_SOURCE_DIR}/man/${target}.1 page)
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    list(APPEND compressed_files ${page})
   endif()
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# A native package (no Debian revision) keeps its changelog as changelog.gz; its newest entry
+# must be this version.
+set(changelog ${CMAKE_SOURCE_DIR}/package/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(STRINGS ${changelog} changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^circles \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "package/changelog: the first entry must be circles (${PROJECT_VERSION}): ${changelog_top}")
+endif()
+add_compressed(${changelog} changelog_gz)
+list(APPEND compressed_files ${changelog_gz})
+add_custom_target(compressed_files ALL DEPENDS ${compressed_files})
+
+install(FILES ${changelog_gz} ${CMAKE_SOURCE_DIR}/package/copyright ${CMAKE_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/points.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/example.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)  # the README shows it
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "four programs that find a circle enclosing points, and a tool that judges them exactly")
-set(CPACK_PACKAGE_CONTACT "circles maintainers <circles@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "enclosing circles of point sets: four methods and an exact judge")
+# One string (not a list): CPack makes each line a line of the Description field.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Four console programs find a circle that encloses a set of points in\n"
+  "the plane, each by its own method: a streaming hull with circle repair,\n"
+  "two angle methods that find the smallest circle (integer and real\n"
+  "coordinates), and farthest-point passes. Each reads its point file from\n"
+  "the current directory and writes its circle file there.\n"
+  "\n"
+  "The tool circles runs all four on one point file and judges every\n"
+  "written circle in exact arithmetic against the smallest enclosing\n"
+  "circle; it also checks a single circle file, generates point files and\n"
+  "draws the circles as SVG. Only circles is on the PATH: the programs live\n"
+  "in /usr/libexec/circles, and 'circles run NAME' starts one of them.")
+set(CPACK_PACKAGE_CONTACT "circles maintainers <circles@circles.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_directories.cmake)
 # The runtime libraries (the C++ runtime; GMP for circles) are found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

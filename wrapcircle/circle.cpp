@@ -85,10 +85,10 @@ bool usual_size(long double v) {
 // (u = 2^-53) of the exact squared distance of the 80-bit points, for every
 // distance the search uses (at least 2^-400, so that no rounding below the
 // normal range counts).
-void measure_from(const WrapState& st, const ExtPoint& end, std::vector<double>& distances) {
-  distances.resize(static_cast<std::size_t>(st.hull_count) + 1);
-  for (std::int32_t k = 1; k <= st.hull_count; ++k) {
-    const ExtPoint& h = st.points[st.hull[k]];
+void measure_from(const PointTable& hull, const ExtPoint& end, std::vector<double>& distances) {
+  distances.resize(hull.size());
+  for (std::size_t k = 1; k < hull.size(); ++k) {
+    const ExtPoint h = hull[k];
     const double dx = static_cast<double>(h.x - end.x);
     const double dy = static_cast<double>(h.y - end.y);
     distances[k] = dx * dx + dy * dy;
@@ -124,20 +124,33 @@ constexpr std::int32_t sample_step = 64;
 
 }  // namespace
 
-bool pruned_search_applies(const WrapState& st) {
-  for (std::int32_t k = 1; k <= st.hull_count; ++k) {
-    const ExtPoint& h = st.points[st.hull[k]];
-    if (!usual_size(h.x) || !usual_size(h.y)) return false;
-  }
+namespace {
+
+// The points of the hull entries in list order (entry 0 unused), gathered
+// once from the file's order so that every search reads them in order.
+PointTable hull_points(const WrapState& st) {
+  PointTable hull;
+  hull.reserve(static_cast<std::size_t>(st.hull_count) + 1);
+  hull.push_back({0, 0});
+  for (std::int32_t k = 1; k <= st.hull_count; ++k) hull.push_back(st.points[st.hull[k]]);
+  return hull;
+}
+
+bool all_usual(const PointTable& hull) {
+  for (std::size_t k = 1; k < hull.size(); ++k)
+    if (!usual_size(hull[k].x) || !usual_size(hull[k].y)) return false;
   return true;
 }
 
+}  // namespace
+
+bool pruned_search_applies(const WrapState& st) { return all_usual(hull_points(st)); }
+
 namespace {
 
-// One entry of the search: its cosine replaces the best only when strictly
+// One entry h of the search: its cosine replaces the best only when strictly
 // greater, so the first greatest in list order wins.
-void consider_vertex(const WrapState& st, std::int32_t k, const ExtPoint& p, const ExtPoint& q, VertexChoice& best) {
-  const ExtPoint& h = st.points[st.hull[k]];
+void consider_vertex(const ExtPoint& h, const ExtPoint& p, const ExtPoint& q, VertexChoice& best) {
   if (same_point(h, p) || same_point(h, q)) return;
   const long double c = cos_at(p, h, q);
   if (c > best.max_cos) {
@@ -151,7 +164,7 @@ void consider_vertex(const WrapState& st, std::int32_t k, const ExtPoint& p, con
 // The literal search: every hull entry's cosine.
 VertexChoice search_vertices_literal(const WrapState& st, const ExtPoint& p, const ExtPoint& q) {
   VertexChoice best;
-  for (std::int32_t k = 1; k <= st.hull_count; ++k) consider_vertex(st, k, p, q, best);
+  for (std::int32_t k = 1; k <= st.hull_count; ++k) consider_vertex(st.points[st.hull[k]], p, q, best);
   return best;
 }
 
@@ -162,15 +175,20 @@ VertexChoice search_vertices_literal(const WrapState& st, const ExtPoint& p, con
 // raised a flag (no square overflows, no product of squared lengths
 // underflows to 0), so skipping it changes no fault either.
 VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPoint& q, SideDistances& d) {
-  if (!d.measured_p || !same_point(d.p, p)) measure_from(st, p, d.to_p);
-  if (!d.measured_q || !same_point(d.q, q)) measure_from(st, q, d.to_q);
+  PointTable& hull = d.hull;
+  if (hull.size() != static_cast<std::size_t>(st.hull_count) + 1) {
+    hull = hull_points(st);
+    d.measured_p = d.measured_q = false;
+  }
+  if (!d.measured_p || !same_point(d.p, p)) measure_from(hull, p, d.to_p);
+  if (!d.measured_q || !same_point(d.q, q)) measure_from(hull, q, d.to_q);
   d.p = p, d.q = q, d.measured_p = d.measured_q = true;
   const double* to_p = d.to_p.data();
   const double* to_q = d.to_q.data();
   const double sx = static_cast<double>(p.x - q.x), sy = static_cast<double>(p.y - q.y);
   const double s = sx * sx + sy * sy;
   auto candidate = [&](std::int32_t k) {
-    const ExtPoint& h = st.points[st.hull[k]];
+    const ExtPoint h = hull[static_cast<std::size_t>(k)];
     return !same_point(h, p) && !same_point(h, q);
   };
   double best_lower = -std::numeric_limits<double>::infinity();
@@ -184,7 +202,8 @@ VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPo
     if (candidate(k)) best_lower = std::max(best_lower, cosine_bounds(to_p[k], to_q[k], s).lower);
   VertexChoice best;
   for (const std::int32_t k : survivors)
-    if (!(cosine_bounds(to_p[k], to_q[k], s).upper < best_lower)) consider_vertex(st, k, p, q, best);
+    if (!(cosine_bounds(to_p[k], to_q[k], s).upper < best_lower))
+      consider_vertex(hull[static_cast<std::size_t>(k)], p, q, best);
   return best;
 }
 
@@ -198,8 +217,9 @@ void find_circle(WrapState& st, VertexSearch search) {
     return;
   }
   ExtPoint q = st.points[st.hull[2]];
-  const bool pruned = search == VertexSearch::pruned && pruned_search_applies(st);
   SideDistances distances;
+  if (search == VertexSearch::pruned) distances.hull = hull_points(st);
+  const bool pruned = search == VertexSearch::pruned && all_usual(distances.hull);
   for (;;) {
     // The hull point that sees P and Q under the smallest angle; the first
     // in list order among equals.

@@ -125,132 +125,80 @@ void two_product(long double a, long double b, long double& product, long double
   error = a_low * b_low - (((product - a_high * b_high) - a_low * b_high) - a_high * b_low);
 }
 
-// Adds one value to an expansion, keeping it an expansion of the exact sum.
-void grow(std::vector<long double>& expansion, long double value) {
-  std::size_t kept = 0;
-  for (const long double component : expansion) {
-    long double error;
-    two_sum(value, component, value, error);
-    if (error != 0) expansion[kept++] = error;
+// An expansion of at most `capacity` components, on the stack: the sign test
+// below adds sixteen values to one.
+struct Expansion {
+  static constexpr std::size_t capacity = 16;
+  std::array<long double, capacity> component{};
+  std::size_t size = 0;
+
+  // Adds one value, keeping it an expansion of the exact sum.
+  void grow(long double value) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      long double error;
+      two_sum(value, component[i], value, error);
+      if (error != 0) component[kept++] = error;
+    }
+    size = kept;
+    if (value != 0) component[size++] = value;
   }
-  expansion.resize(kept);
-  if (value != 0) expansion.push_back(value);
-}
+};
 
 // The sign of (a1 + a0)(b1 + b0) - (c1 + c0)(d1 + d0), every term exact.
 int sign_of_difference(const long double (&a)[2], const long double (&b)[2], const long double (&c)[2],
                        const long double (&d)[2]) {
-  std::vector<long double> sum;
-  sum.reserve(32);
+  Expansion sum;
   for (int i = 0; i < 2; ++i) {
     for (int j = 0; j < 2; ++j) {
       long double product, error;
       two_product(a[i], b[j], product, error);
-      grow(sum, product), grow(sum, error);
+      sum.grow(product), sum.grow(error);
       two_product(-c[i], d[j], product, error);
-      grow(sum, product), grow(sum, error);
+      sum.grow(product), sum.grow(error);
     }
   }
   // The largest component decides the sign.
-  return sum.empty() ? 0 : (sum.back() > 0 ? 1 : -1);
+  return sum.size == 0 ? 0 : (sum.component[sum.size - 1] > 0 ? 1 : -1);
 }
 
-// The sign of cross(b - a, c - a), exactly: a filter with a proven bound,
-// then exact expansions. Inline: the chains and the sector search run it for
-// every point.
-inline int orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
+// The sign of cross(b - a, c - a) from exact expansions.
+int exact_orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
   if (same_point(c, a) || same_point(c, b)) return 0;
-  const long double t1 = (b.x - a.x) * (c.y - a.y);
-  const long double t2 = (b.y - a.y) * (c.x - a.x);
-  const long double det = t1 - t2;
-  const long double bound = orientation_error * (std::fabs(t1) + std::fabs(t2));
-  if (det > bound) return 1;
-  if (-det > bound) return -1;
   long double bx[2], cy[2], by[2], cx[2];
   two_sum(b.x, -a.x, bx[1], bx[0]);
   two_sum(c.y, -a.y, cy[1], cy[0]);
   two_sum(b.y, -a.y, by[1], by[0]);
   two_sum(c.x, -a.x, cx[1], cx[0]);
+  if (bx[0] == 0 && cy[0] == 0 && by[0] == 0 && cx[0] == 0) {
+    // Differences without rounding (the usual case): two exact products.
+    Expansion sum;
+    long double product, error;
+    two_product(bx[1], cy[1], product, error);
+    sum.grow(product), sum.grow(error);
+    two_product(-by[1], cx[1], product, error);
+    sum.grow(product), sum.grow(error);
+    return sum.size == 0 ? 0 : (sum.component[sum.size - 1] > 0 ? 1 : -1);
+  }
   return sign_of_difference(bx, cy, by, cx);
 }
 
-// L, where every non-zero coordinate lies within [smallest_coordinate,
-// coordinate_limit); 0 where one does not, or every coordinate is 0.
-long double safe_span(const WrapState& st) {
-  long double largest = 0;
-  bool inside = true;
-  for (std::int32_t i = 1; i <= st.point_count; ++i) {
-    for (const long double v : {st.points[i].x, st.points[i].y}) {
-      const long double size = std::fabs(v);
-      inside &= size == 0 || (size >= smallest_coordinate && size < coordinate_limit);
-      largest = std::max(largest, size);
-    }
-  }
-  if (largest == 0 || !inside) return 0;
-  return 4 * largest;  // two points differ by at most 2 largest in x and in y
+// The sign of cross(b - a, c - a) where a filter with a proven bound settles
+// it, else 0. Where c equals a or b both products round alike, so the filter
+// never settles that case. Inline: the chains and the sector search run it for
+// every point.
+inline int filtered_orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
+  const long double t1 = (b.x - a.x) * (c.y - a.y);
+  const long double t2 = (b.y - a.y) * (c.x - a.x);
+  const long double det = t1 - t2;
+  const long double bound = orientation_error * (std::fabs(t1) + std::fabs(t2));
+  return det > bound ? 1 : (-det > bound ? -1 : 0);  // 0: not settled
 }
 
-// Sorts by x, then y, then position. Rounding to double never reverses an
-// order, so unequal doubles of x order the points as their exact x does;
-// only equal doubles need the exact coordinates. The doubles sit beside the
-// positions so that the sort seldom reaches into the point table.
-void sort_by_place(const PointTable& points, std::vector<std::int32_t>& order) {
-  struct Key {
-    double x;
-    std::int32_t index;
-  };
-  std::vector<Key> keys(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) keys[i] = {static_cast<double>(points[order[i]].x), order[i]};
-  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-    if (a.x != b.x) return a.x < b.x;
-    const ExtPoint &p = points[a.index], &q = points[b.index];
-    if (p.x != q.x) return p.x < q.x;
-    return p.y < q.y || (p.y == q.y && a.index < b.index);
-  });
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = keys[i].index;
-}
-
-// A chain of hull_of with its two top points held apart from the table: a
-// pop reloads one. It keeps the turns of sign `turn`, a template argument so
-// that each chain's add is inlined into the pass over the points.
-template <int turn>
-struct Chain {
-  const PointTable& points;
-  std::vector<std::int32_t> entries;
-  ExtPoint top{0, 0}, below{0, 0};
-
-  void add(std::int32_t j, const ExtPoint& p) {
-    while (entries.size() >= 2 && turn * orientation(below, top, p) <= 0) {
-      entries.pop_back();
-      top = below;
-      if (entries.size() >= 2) below = points[entries[entries.size() - 2]];
-    }
-    if (entries.empty() || !same_point(top, p)) {
-      entries.push_back(j);
-      below = top, top = p;
-    }
-  }
-};
-
-// The exact hull, counter-clockwise and without points in line, of the
-// given positions (in any order; `order` is sorted in place).
-std::vector<std::int32_t> hull_of(const PointTable& points, std::vector<std::int32_t>& order) {
-  sort_by_place(points, order);
-  // Both chains from left to right in one pass over the points: the lower
-  // one keeps only left turns, the upper one only right turns, each without
-  // repeating a point, so both run from the first point to the last.
-  Chain<1> lower{points, {}};
-  Chain<-1> upper{points, {}};
-  lower.entries.reserve(order.size()), upper.entries.reserve(order.size());
-  for (const std::int32_t j : order) {
-    const ExtPoint p = points[j];
-    lower.add(j, p), upper.add(j, p);
-  }
-  if (lower.entries.size() < 2) return {};  // one point, or none
-  std::vector<std::int32_t> hull = std::move(lower.entries);
-  hull.insert(hull.end(), upper.entries.rbegin() + 1, upper.entries.rend() - 1);
-  hull.shrink_to_fit();
-  return hull;
+// The sign of cross(b - a, c - a), exactly: the filter, then exact expansions.
+inline int orientation(const ExtPoint& a, const ExtPoint& b, const ExtPoint& c) {
+  const int sign = filtered_orientation(a, b, c);
+  return sign != 0 ? sign : exact_orientation(a, b, c);
 }
 
 // A convex polygon Q of input points as half-planes in doubles: a point whose
@@ -267,6 +215,238 @@ constexpr int polygon_edges = 16;
 constexpr long double polygon_error = 0x1p-40L;  // above 2^-50 + 2^-48, with room
 constexpr long double polygon_smallest_span = 0x1p-900L, polygon_largest_span = 0x1p1000L;
 
+// What one pass over the points in file order finds: L, where every non-zero
+// coordinate lies within [smallest_coordinate, coordinate_limit) (0 where one
+// does not, or every coordinate is 0); the range of x in doubles, for the
+// sort; and the points extreme in sixteen directions (eight axes, both ways),
+// the corners of Q.
+struct Survey {
+  long double span = 0;
+  double left = INFINITY, right = -INFINITY;
+  std::array<std::int32_t, polygon_edges> extreme{};
+};
+
+Survey survey_points(const WrapState& st) {
+  constexpr int axes = polygon_edges / 2;
+  std::array<double, axes> dx, dy, most, least;
+  std::array<std::int32_t, axes> most_at, least_at;
+  for (int k = 0; k < axes; ++k) {
+    dx[k] = std::cos(2 * std::numbers::pi * k / polygon_edges),
+    dy[k] = std::sin(2 * std::numbers::pi * k / polygon_edges);
+    most[k] = -INFINITY, least[k] = INFINITY, most_at[k] = least_at[k] = 1;
+  }
+  Survey survey;
+  long double largest = 0;
+  bool inside = true;
+  for (std::int32_t i = 1; i <= st.point_count; ++i) {
+    const ExtPoint p = st.points[i];
+    for (const long double v : {p.x, p.y}) {
+      const long double size = std::fabs(v);
+      inside &= size == 0 || (size >= smallest_coordinate && size < coordinate_limit);
+      largest = std::max(largest, size);
+    }
+    const double x = static_cast<double>(p.x), y = static_cast<double>(p.y);
+    survey.left = std::min(survey.left, x), survey.right = std::max(survey.right, x);
+    for (int k = 0; k < axes; ++k) {
+      const double along = dx[k] * x + dy[k] * y;
+      if (along > most[k]) most[k] = along, most_at[k] = i;
+      if (along < least[k]) least[k] = along, least_at[k] = i;
+    }
+  }
+  for (int k = 0; k < axes; ++k) survey.extreme[k] = most_at[k], survey.extreme[k + axes] = least_at[k];
+  // Two points differ by at most 2 largest in x and in y.
+  survey.span = largest == 0 || !inside ? 0 : 4 * largest;
+  return survey;
+}
+
+// Points in the order of x, then y, then file position, each beside its
+// position in the file: the hull, the sectors and the walk read them in the
+// order they work in, not scattered over the file's order. Entries from
+// `sorted_count` on, where there are any, hold the other points in file order.
+struct SortedPoints {
+  PointTable points;                   // from 0
+  std::vector<std::int32_t> position;  // in the file
+  std::size_t sorted_count = 0;
+};
+
+// Buckets of x in doubles over [left, right]: rounding to double, the
+// subtraction and the product never reverse an order, so the bucket grows
+// with the exact x. A NaN (a coordinate beyond doubles) goes to bucket 0.
+struct XBuckets {
+  std::size_t count;
+  double left, scale, last;
+
+  XBuckets(std::size_t buckets, double low, double high)
+      : count(buckets), left(low), scale(0), last(static_cast<double>(buckets - 1)) {
+    const double width = high - low;
+    if (width > 0 && width < INFINITY) scale = static_cast<double>(buckets) / width;
+  }
+  std::size_t of(const ExtPoint& p) const {
+    const double share = (static_cast<double>(p.x) - left) * scale;
+    return share >= last ? count - 1 : (share > 0 ? static_cast<std::size_t>(share) : 0);
+  }
+};
+
+bool before(const ExtPoint& a, const ExtPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+constexpr std::size_t few_entries = 24;  // sorted by insertion
+
+// Entries [first, end) of the table sorted by the exact x and y, equal points
+// kept in the order they stand in.
+void sort_entries(SortedPoints& sorted, std::size_t first, std::size_t end) {
+  if (end - first <= few_entries) {
+    for (std::size_t k = first + 1; k < end; ++k) {
+      const ExtPoint p = sorted.points[k];
+      const std::int32_t j = sorted.position[k];
+      std::size_t i = k;
+      for (; i > first && before(p, sorted.points[i - 1]); --i)
+        sorted.points.set(i, sorted.points[i - 1]), sorted.position[i] = sorted.position[i - 1];
+      sorted.points.set(i, p), sorted.position[i] = j;
+    }
+    return;
+  }
+  // Sorted by their offsets from `first`, the entries then moved round their
+  // cycles in place: any number of them takes 8 bytes an entry.
+  std::vector<std::uint32_t> order(end - first);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t c) {
+    const ExtPoint p = sorted.points[first + a], q = sorted.points[first + c];
+    return before(p, q) || (!before(q, p) && a < c);
+  });
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    const ExtPoint p = sorted.points[first + i];
+    const std::int32_t j = sorted.position[first + i];
+    std::size_t at = i;
+    for (;;) {  // entry `at` takes the one from order[at], which is then done
+      const std::size_t from = order[at];
+      order[at] = static_cast<std::uint32_t>(at);
+      if (from == i) {
+        sorted.points.set(first + at, p), sorted.position[first + at] = j;
+        break;
+      }
+      sorted.points.set(first + at, sorted.points[first + from]);
+      sorted.position[first + at] = sorted.position[first + from];
+      at = from;
+    }
+  }
+}
+
+// Counts of the buckets into their first entries, in place: start[b + 1]
+// holds bucket b's count before and its first entry after.
+void counts_to_firsts(std::vector<std::int32_t>& start) {
+  std::int32_t base = 0;
+  for (std::size_t b = 1; b < start.size(); ++b) {
+    const std::int32_t count = start[b];
+    start[b] = base;
+    base += count;
+  }
+}
+
+// The points at `chosen` (in file order) sorted into a new table with room
+// for `room` entries: into a few thousand buckets of x, each small enough to
+// stay in the cache, then each bucket into buckets of its own range of x,
+// then each of those by the exact x and y. Every pass keeps the order the
+// points came in, so equal points stand in file order.
+SortedPoints sorted_by_place(const PointTable& points, std::vector<std::int32_t> chosen, double left, double right,
+                             std::size_t room) {
+  const std::size_t n = chosen.size();
+  const XBuckets coarse(std::clamp<std::size_t>(n / 64, 1, 4096), left, right);
+  std::vector<std::int32_t> start(coarse.count + 1, 0);
+  for (const std::int32_t j : chosen) ++start[coarse.of(points[j]) + 1];
+  counts_to_firsts(start);
+  SortedPoints sorted;
+  sorted.points.reserve(room), sorted.position.reserve(room);
+  sorted.points.resize(n), sorted.position.resize(n), sorted.sorted_count = n;
+  for (const std::int32_t j : chosen) {  // start[b + 1]: bucket b's cursor, then its end
+    const ExtPoint p = points[j];
+    const auto k = static_cast<std::size_t>(start[coarse.of(p) + 1]++);
+    sorted.points.set(k, p), sorted.position[k] = j;
+  }
+  chosen = {};
+  constexpr std::size_t most_fine = 65536;  // a bucket beyond this (a skewed x) is sorted whole
+  PointTable moved;
+  std::vector<std::int32_t> moved_position, fine_start;
+  for (std::size_t b = 0; b < coarse.count; ++b) {
+    const auto first = static_cast<std::size_t>(start[b]), end = static_cast<std::size_t>(start[b + 1]);
+    const std::size_t size = end - first;
+    if (size <= few_entries || size > most_fine) {
+      sort_entries(sorted, first, end);
+      continue;
+    }
+    double low = INFINITY, high = -INFINITY;
+    for (std::size_t k = first; k < end; ++k) {
+      const double x = static_cast<double>(sorted.points[k].x);
+      low = std::min(low, x), high = std::max(high, x);
+    }
+    const XBuckets fine(size / 2, low, high);
+    fine_start.assign(fine.count + 1, 0);
+    for (std::size_t k = first; k < end; ++k) ++fine_start[fine.of(sorted.points[k]) + 1];
+    counts_to_firsts(fine_start);
+    moved.resize(size), moved_position.resize(size);
+    for (std::size_t k = first; k < end; ++k) {
+      const ExtPoint p = sorted.points[k];
+      const auto i = static_cast<std::size_t>(fine_start[fine.of(p) + 1]++);
+      moved.set(i, p), moved_position[i] = sorted.position[k];
+    }
+    for (std::size_t i = 0; i < size; ++i)
+      sorted.points.set(first + i, moved[i]), sorted.position[first + i] = moved_position[i];
+    for (std::size_t f = 0; f < fine.count; ++f)
+      sort_entries(sorted, first + static_cast<std::size_t>(fine_start[f]),
+                   first + static_cast<std::size_t>(fine_start[f + 1]));
+  }
+  return sorted;
+}
+
+// A chain of hull_of with its two top points held apart from the table: a
+// pop reloads one. It keeps the turns of sign `turn`, a template argument so
+// that each chain's add is inlined into the pass over the points.
+template <int turn>
+struct Chain {
+  const PointTable& points;
+  std::vector<std::int32_t> entries;
+  ExtPoint top{0, 0}, below{0, 0};
+
+  void add(std::int32_t k, const ExtPoint& p) {
+    while (entries.size() >= 2 && turn * orientation(below, top, p) <= 0) {
+      entries.pop_back();
+      top = below;
+      if (entries.size() >= 2) below = points[static_cast<std::size_t>(entries[entries.size() - 2])];
+    }
+    if (entries.empty() || !same_point(top, p)) {
+      entries.push_back(k);
+      below = top, top = p;
+    }
+  }
+};
+
+// The exact hull, counter-clockwise and without points in line, of the
+// first `count` entries of a table, sorted by x and y: the entries of its corners.
+std::vector<std::int32_t> hull_of(const PointTable& points, std::size_t count) {
+  if (count == 0) return {};
+  // Both chains from left to right in one pass over the points: the lower
+  // one keeps only left turns, the upper one only right turns, each without
+  // repeating a point, so both run from the first point to the last. A point
+  // strictly above the line from the first point to the last is no corner of
+  // the lower chain, nor one strictly below it of the upper chain, so each
+  // chain takes only the points on its side and those the filter of the
+  // orientation does not settle (a point too many changes no chain).
+  Chain<1> lower{points, {}};
+  Chain<-1> upper{points, {}};
+  const ExtPoint first = points[0], last = points[count - 1];
+  for (std::size_t k = 0; k < count; ++k) {
+    const ExtPoint p = points[k];
+    const int side = filtered_orientation(first, last, p);
+    if (side <= 0) lower.add(static_cast<std::int32_t>(k), p);
+    if (side >= 0) upper.add(static_cast<std::int32_t>(k), p);
+  }
+  if (lower.entries.size() < 2) return {};  // one point, or none
+  std::vector<std::int32_t> hull = std::move(lower.entries);
+  hull.insert(hull.end(), upper.entries.rbegin() + 1, upper.entries.rend() - 1);
+  hull.shrink_to_fit();
+  return hull;
+}
+
 struct InnerPolygon {
   std::array<double, polygon_edges> nx{}, ny{}, offset{};
   double threshold = INFINITY;  // nothing is inside until the polygon is built
@@ -279,33 +459,23 @@ struct InnerPolygon {
   }
 };
 
-// Q: the hull of the points extreme in sixteen directions (any points will
-// do, the extremes make Q large), and its edges as half-planes; an empty one
-// (holding nothing) where span leaves the range of doubles above.
-InnerPolygon inner_polygon(const WrapState& st, long double span, long double deep_depth) {
+// Q: the hull of the survey's extreme points (any points will do, the
+// extremes make Q large), and its edges as half-planes; an empty one (holding
+// nothing) where span leaves the range of doubles above.
+InnerPolygon inner_polygon(const WrapState& st, const Survey& survey, long double deep_depth) {
   InnerPolygon polygon;
+  const long double span = survey.span;
   if (!(span >= polygon_smallest_span && span <= polygon_largest_span)) return polygon;
-  std::array<double, polygon_edges> dx, dy, best;
-  std::array<std::int32_t, polygon_edges> extreme;
-  for (int k = 0; k < polygon_edges; ++k) {
-    dx[k] = std::cos(2 * std::numbers::pi * k / polygon_edges),
-    dy[k] = std::sin(2 * std::numbers::pi * k / polygon_edges);
-    best[k] = -INFINITY, extreme[k] = 1;
-  }
-  for (std::int32_t i = 1; i <= st.point_count; ++i) {
-    const double x = static_cast<double>(st.points[i].x), y = static_cast<double>(st.points[i].y);
-    for (int k = 0; k < polygon_edges; ++k) {
-      const double along = dx[k] * x + dy[k] * y;
-      if (along > best[k]) best[k] = along, extreme[k] = i;
-    }
-  }
-  std::vector<std::int32_t> chosen(extreme.begin(), extreme.end());
-  const std::vector<std::int32_t> q = hull_of(st.points, chosen);
+  std::vector<std::int32_t> chosen(survey.extreme.begin(), survey.extreme.end());
+  std::sort(chosen.begin(), chosen.end());  // in file order, as sorted_by_place takes them
+  const SortedPoints corners = sorted_by_place(st.points, chosen, survey.left, survey.right, chosen.size());
+  const std::vector<std::int32_t> q = hull_of(corners.points, corners.sorted_count);
   if (q.size() < 3) return polygon;
   for (int k = 0; k < polygon_edges; ++k) {
     // Q has at most sixteen edges; the spare rows repeat the first one.
     const std::size_t e = static_cast<std::size_t>(k) < q.size() ? static_cast<std::size_t>(k) : 0;
-    const ExtPoint &u = st.points[q[e]], &v = st.points[q[e + 1 == q.size() ? 0 : e + 1]];
+    const ExtPoint u = corners.points[static_cast<std::size_t>(q[e])];
+    const ExtPoint v = corners.points[static_cast<std::size_t>(q[e + 1 == q.size() ? 0 : e + 1])];
     const long double ex = v.x - u.x, ey = v.y - u.y, length = std::sqrt(ex * ex + ey * ey);
     const double nx = static_cast<double>(-ey / length), ny = static_cast<double>(ex / length);
     polygon.nx[k] = nx, polygon.ny[k] = ny;
@@ -323,10 +493,13 @@ std::vector<std::int32_t> points_outside(const WrapState& st, const InnerPolygon
   return rest;
 }
 
+constexpr std::size_t unknown_sector = SIZE_MAX;
+
 // The sectors: the exact hull V around the inner point O, each sector
 // [O V_i, O V_i+1) holding the triangle (O, V_i, V_i+1).
 struct Sectors {
   const PointTable& points;
+  std::size_t sorted_count;                  // the points sorted by x and y, that the sectors group
   long double span;                          // L
   long double deep_depth;                    // D
   std::vector<std::int32_t> corner_index;    // V: counter-clockwise, no three in line
@@ -417,13 +590,24 @@ struct Sectors {
 
   // Deeper than D: past deep_ratio of O's height over the sector's edge, both
   // heights taken with their rounding against the point.
-  bool deep(const ExtPoint& p, std::size_t sector) const {
-    const ExtPoint &a = corner(sector), &b = corner(next(sector));
-    const long double ex = b.x - a.x, ey = b.y - a.y;
-    const long double slack = cross_slack(ex, ey, span);
-    const long double height = ex * (inner.y - a.y) - ey * (inner.x - a.x);
-    return ex * (p.y - a.y) - ey * (p.x - a.x) - slack > deep_ratio * (height + slack) * round_up + slack;
+  struct DeepTest {
+    std::size_t sector = unknown_sector;
+    ExtPoint a{0, 0};
+    long double ex = 0, ey = 0, slack = 0, threshold = 0;
+
+    bool holds(const ExtPoint& p) const { return ex * (p.y - a.y) - ey * (p.x - a.x) - slack > threshold; }
+  };
+  DeepTest deep_test(std::size_t sector) const {
+    DeepTest test;
+    const ExtPoint b = corner(next(sector));
+    test.sector = sector, test.a = corner(sector);
+    test.ex = b.x - test.a.x, test.ey = b.y - test.a.y;
+    test.slack = cross_slack(test.ex, test.ey, span);
+    const long double height = test.ex * (inner.y - test.a.y) - test.ey * (inner.x - test.a.x);
+    test.threshold = deep_ratio * (height + test.slack) * round_up + test.slack;
+    return test;
   }
+  bool deep(const ExtPoint& p, std::size_t sector) const { return deep_test(sector).holds(p); }
 };
 
 // The points that are not deep, by sector: sector s holds
@@ -433,26 +617,29 @@ struct SectorPoints {
   std::vector<std::int32_t> kept;
 };
 
-// Calls visit(point, sector) for the points of `rest`, which hull_of left
-// sorted by x and y. Corner V_i lies in sector i (on O V_i, before O V_i+1),
+// Calls visit(point, sector) for every point of the sorted table, in its
+// order. Corner V_i lies in sector i (on O V_i, before O V_i+1),
 // and in that order the lower chain's corners come up forwards and the upper
-// chain's backwards: two cursors find most corners without a search. A point
-// equal to the one before shares its sector.
+// chain's backwards: two cursors find most corners without a search, and a
+// point between two corners of a chain lies most often in the sector between
+// them. A point equal to the one before shares its sector.
 template <typename Visit>
-void for_each_sector(const Sectors& sectors, const std::vector<std::int32_t>& rest, Visit visit) {
+void for_each_sector(const Sectors& sectors, Visit visit) {
   const std::size_t m = sectors.size();
   std::size_t forward = 0, backward = m - 1, sector = 0;
   bool any = false;
   ExtPoint before{0, 0};
-  for (const std::int32_t j : rest) {
-    const ExtPoint p = sectors.points[j];
+  for (std::size_t k = 0; k < sectors.sorted_count; ++k) {
+    const ExtPoint p = sectors.points[k];
     if (!(any && same_point(p, before))) {
       if (forward < m && same_point(p, sectors.corner(forward))) {
         sector = forward++;
       } else if (backward < m && same_point(p, sectors.corner(backward))) {
-        sector = backward--;  // past corner 0 it wraps to SIZE_MAX and stops
+        sector = backward--;               // past corner 0 it wraps to SIZE_MAX and stops
+      } else if (p.y < sectors.inner.y) {  // below O most points lie in the lower chain's sectors
+        sector = sectors.sector_near(p, {forward - 1, backward, backward + 1});
       } else {
-        sector = sectors.sector_near(p, {forward - 1, backward + 1, backward + 2});
+        sector = sectors.sector_near(p, {backward, backward + 1, forward - 1});
       }
     }
     any = true, before = p;
@@ -460,63 +647,121 @@ void for_each_sector(const Sectors& sectors, const std::vector<std::int32_t>& re
   }
 }
 
-// Each point's sector is found once, in the sorted order of `rest` that the
-// corner cursors need.
-SectorPoints group_points(const Sectors& sectors, const std::vector<std::int32_t>& rest) {
-  const std::size_t m = sectors.size();
+// Each point's sector is found once, in the sorted order that the corner
+// cursors need; the groups name the points by their entries in that table.
+SectorPoints group_points(const Sectors& sectors) {
+  const std::size_t m = sectors.size(), n = sectors.sorted_count;
   constexpr std::int32_t deep_point = -1;
   SectorPoints groups;
-  std::vector<std::int32_t> sector_at(rest.size());
+  std::vector<std::int32_t> sector_at(n);
   groups.start.assign(m + 1, 0);
   std::size_t k = 0;
-  for_each_sector(sectors, rest, [&](const ExtPoint& p, std::size_t s) {
-    const bool kept_point = !sectors.deep(p, s);
+  // The points come up along both chains at once: one test at hand for each.
+  std::array<Sectors::DeepTest, 2> tests;
+  std::size_t older = 0;
+  for_each_sector(sectors, [&](const ExtPoint& p, std::size_t s) {
+    std::size_t t = tests[0].sector == s ? 0 : 1;
+    if (tests[t].sector != s) tests[t = older] = sectors.deep_test(s);
+    older = 1 - t;
+    const bool kept_point = !tests[t].holds(p);
     if (kept_point) ++groups.start[s + 1];
     sector_at[k++] = kept_point ? static_cast<std::int32_t>(s) : deep_point;
   });
   for (std::size_t s = 0; s < m; ++s) groups.start[s + 1] += groups.start[s];
   groups.kept.resize(static_cast<std::size_t>(groups.start[m]));
   std::vector<std::int32_t> fill(groups.start.begin(), groups.start.end() - 1);
-  for (k = 0; k < rest.size(); ++k)
+  for (k = 0; k < n; ++k)
     if (sector_at[k] != deep_point)
-      groups.kept[static_cast<std::size_t>(fill[static_cast<std::size_t>(sector_at[k])]++)] = rest[k];
+      groups.kept[static_cast<std::size_t>(fill[static_cast<std::size_t>(sector_at[k])]++)] =
+          static_cast<std::int32_t>(k);
   return groups;
 }
-
-constexpr std::size_t unknown_sector = SIZE_MAX;
 
 // The best candidate of a step so far.
 struct Best {
   long double cos = -1;
-  std::int32_t index = 0;
+  std::int32_t index = 0;  // its position in the file
   bool found = false;
   std::size_t sector = unknown_sector;  // of the winner, when it was kept
+  ExtPoint point{0, 0};
+  // The line from the current vertex to the point, and how far to its left a
+  // candidate must lie to be far enough from its direction to lose (L phi,
+  // with the slack of the rounded height), once measured.
+  bool measured = false;
+  long double ax = 0, ay = 0, length = 0, slack = 0, reach = 0, far_left = 0;
+
+  void measure(const ExtPoint& current, long double span) {
+    ax = point.x - current.x, ay = point.y - current.y;
+    slack = cross_slack(ax, ay, span);
+    length = std::sqrt(ax * ax + ay * ay);
+    const long double phi = std::fabs(cos) <= steep_cos ? narrow_phi : wide_phi;
+    reach = span * phi * reach_margin;  // L phi
+    far_left = reach * length * round_up + slack;
+    measured = true;
+  }
+  // The rounded height of v to the left of the line, times its length.
+  long double left(const ExtPoint& current, const ExtPoint& v) const {
+    return ax * (v.y - current.y) - ay * (v.x - current.x);
+  }
 };
 
 // The walk: the chain up, then the chain down, each step over the sectors
 // near its vertex where that can be shown to be the literal step.
 struct Walk {
   WrapState& st;
-  const Sectors& sectors;
+  const Sectors& sectors;                     // over the sorted table
+  const std::vector<std::int32_t>& position;  // of each entry of the sorted table in the file
   const SectorPoints groups;
-  std::vector<char> stood_on;  // positions equal to a vertex the chain stood on, as in walk_chain
+  // Points equal to a vertex the chain stood on, as in walk_chain: by their
+  // entries where the sorted table holds every point (the flags then lie in
+  // the order the steps read them), else by their positions in the file.
+  std::vector<char> stood_on;
+  bool marks_by_entry = false;
 
-  // One candidate as the literal scan sees it.
-  void offer(std::int32_t j, std::size_t sector, const ExtPoint& current, bool up, Best& best) {
-    if (stood_on[j]) return;
-    const ExtPoint& p = st.points[j];
+  // Points below the current row (up) or above it (down) are no candidates;
+  // a point equal to the current vertex is on its row.
+  static bool off_row(const ExtPoint& p, const ExtPoint& current, bool up) {
+    return up ? p.y < current.y : p.y > current.y;
+  }
+
+  // Far enough to the left of the best direction so far, a point's rounded
+  // cosine is below the best one's: it can neither win nor tie, whichever
+  // point it is. A point equal to the current vertex is never that far.
+  bool beaten(const ExtPoint& p, const ExtPoint& current, Best& best) const {
+    if (!best.found) return false;
+    if (!best.measured) best.measure(current, sectors.span);
+    return best.left(current, p) > best.far_left;
+  }
+
+  // One candidate on the row or beyond it, the point p at position j in the
+  // file, as the literal scan sees it.
+  void offer(std::int32_t j, std::size_t mark, const ExtPoint& p, std::size_t sector, const ExtPoint& current,
+             Best& best, bool up) {
+    if (stood_on[mark]) return;
     if (same_point(p, current)) {
-      stood_on[j] = 1;
+      stood_on[mark] = 1;
       return;
     }
-    if (up ? p.y < current.y : p.y > current.y) return;
+    if (best.found) {
+      // A copy of the best point has its cosine: it wins the tie when it
+      // comes later in the file.
+      if (same_point(p, best.point)) {
+        if (j > best.index) best.index = j, best.sector = sector;
+        return;
+      }
+    }
     const long double cosine = up ? up_cosine(current, p) : down_cosine(current, p);
-    if (!best.found || cosine > best.cos || (cosine == best.cos && j > best.index)) best = {cosine, j, true, sector};
+    if (!best.found || cosine > best.cos || (cosine == best.cos && j > best.index)) best = {cosine, j, true, sector, p};
   }
 
   void examine(std::size_t s, const ExtPoint& current, bool up, Best& best) {
-    for (std::int32_t k = groups.start[s]; k < groups.start[s + 1]; ++k)
-      offer(groups.kept[static_cast<std::size_t>(k)], s, current, up, best);
+    for (std::int32_t k = groups.start[s]; k < groups.start[s + 1]; ++k) {
+      const auto entry = static_cast<std::size_t>(groups.kept[static_cast<std::size_t>(k)]);
+      const ExtPoint p = sectors.points[entry];
+      if (!off_row(p, current, up) && !beaten(p, current, best))
+        offer(position[entry], marks_by_entry ? entry : static_cast<std::size_t>(position[entry]), p, s, current, best,
+              up);
+    }
   }
 
   // The step over the sectors near `current` (`width` of them, `first` to
@@ -529,7 +774,11 @@ struct Walk {
     if (width >= m) {
       first = 0, last = m - 1, width = m;
     }
-    for (std::size_t s = first, k = 0; k < width; ++k, s = sectors.next(s)) examine(s, current, up, best);
+    // Own sector first, then the next: the winner lies there most often, and
+    // the candidates far to the left of it cost no cosine.
+    examine(own, current, up, best);
+    for (std::size_t s = first, k = 0; k < width; ++k, s = sectors.next(s))
+      if (s != own) examine(s, current, up, best);
     for (;;) {
       const bool whole = width >= m;
       if (!best.found) {
@@ -538,14 +787,9 @@ struct Walk {
         if (width < m) last = sectors.next(last), examine(last, current, up, best), ++width;
         continue;
       }
-      const ExtPoint& w = st.points[best.index];
-      const long double ax = w.x - current.x, ay = w.y - current.y;
-      const long double slack = cross_slack(ax, ay, sectors.span);
-      const long double length = std::sqrt(ax * ax + ay * ay);
-      const long double phi = std::fabs(best.cos) <= steep_cos ? narrow_phi : wide_phi;
-      const long double reach = sectors.span * phi * reach_margin;  // L phi
-      const long double far_left = reach * length * round_up + slack;
-      auto left = [&](const ExtPoint& v) { return ax * (v.y - current.y) - ay * (v.x - current.x); };
+      if (!best.measured) best.measure(current, sectors.span);
+      const long double slack = best.slack, length = best.length, reach = best.reach, far_left = best.far_left;
+      auto left = [&](const ExtPoint& v) { return best.left(current, v); };
       long double right_most = 0;
       for (std::size_t s = sectors.next(first), k = 0; k < (whole ? m : width); ++k, s = sectors.next(s))
         right_most = std::max(right_most, -left(sectors.corner(s)));
@@ -565,8 +809,21 @@ struct Walk {
     }
   }
 
+  // Every point; which one wins does not depend on the order they come in.
   void literal_step(const ExtPoint& current, bool up, Best& best) {
-    for (std::int32_t j = 1; j <= st.point_count; ++j) offer(j, unknown_sector, current, up, best);
+    if (marks_by_entry) {  // the sorted table holds them all
+      for (std::size_t k = 0; k < sectors.points.size(); ++k) {
+        const ExtPoint p = sectors.points[k];
+        if (!off_row(p, current, up) && !beaten(p, current, best))
+          offer(position[k], k, p, unknown_sector, current, best, up);
+      }
+      return;
+    }
+    for (std::int32_t j = 1; j <= st.point_count; ++j) {
+      const ExtPoint p = st.points[j];
+      if (!off_row(p, current, up) && !beaten(p, current, best))
+        offer(j, static_cast<std::size_t>(j), p, unknown_sector, current, best, up);
+    }
   }
 
   void chain(ExtPoint& current, const ExtPoint& target, bool up) {
@@ -581,35 +838,70 @@ struct Walk {
       }
       if (!best.found) throw run_time_error(206, "Floating point underflow.");
       steps.take(st, best.index, best.cos);
-      current = st.points[best.index];
+      current = best.point;
       own = best.sector;
     }
   }
 };
 
+// The file's table put back from the sorted one that held every point.
+void give_back(WrapState& st, const SortedPoints& sorted) {
+  st.points.resize(sorted.points.size() + 1);
+  st.points.set(0, {0, 0});  // entry 0 unused, as the reader leaves it
+  for (std::size_t k = 0; k < sorted.points.size(); ++k)
+    st.points.set(static_cast<std::size_t>(sorted.position[k]), sorted.points[k]);
+}
+
 }  // namespace
 
 bool wrap_hull_by_sectors(WrapState& st) {
-  const long double span = safe_span(st);
+  const Survey survey = survey_points(st);
+  const long double span = survey.span;
   if (span == 0) return false;
   const long double deep_depth = span * deep_share;
-  std::vector<std::int32_t> rest = points_outside(st, inner_polygon(st, span, deep_depth));
-  Sectors sectors{st.points, span, deep_depth, hull_of(st.points, rest)};  // sorts rest for group_points
-  if (sectors.size() < 3 || !sectors.place_inner_point()) return false;
-  try {
-    Walk walk{st, sectors, group_points(sectors, rest), {}};
-    rest = {};
-    walk.stood_on.assign(static_cast<std::size_t>(st.point_count) + 1, 0);
-    st.hull.assign(2, 0);
-    st.hull.reserve(sectors.size() + 2);  // the list grows past it only where rounding splits an edge
-    st.hull[1] = st.lowest_index;
-    st.hull_count = 1;
-    ExtPoint current = st.lowest;
-    walk.chain(current, st.highest, true);
-    walk.chain(current, st.lowest, false);
-  } catch (const Undecidable&) {
-    return false;
+  const auto n = static_cast<std::size_t>(st.point_count);
+  SortedPoints sorted;
+  bool holds_all = false;
+  {
+    std::vector<std::int32_t> rest = points_outside(st, inner_polygon(st, survey, deep_depth));
+    // Where most points lie outside Q, the sorted table takes the others too
+    // and stands in for the file's table until the wrap ends, so that the two
+    // are not held at once.
+    const std::size_t outside = rest.size();
+    holds_all = outside > n / 2;
+    sorted = sorted_by_place(st.points, std::move(rest), survey.left, survey.right, holds_all ? n : outside);
+    if (holds_all && outside < n) {
+      // The others, in file order: the positions the sorted entries do not hold.
+      std::vector<char> taken(n + 1, 0);
+      for (std::size_t k = 0; k < outside; ++k) taken[static_cast<std::size_t>(sorted.position[k])] = 1;
+      for (std::size_t j = 1; j <= n; ++j)
+        if (!taken[j]) sorted.points.push_back(st.points[j]), sorted.position.push_back(static_cast<std::int32_t>(j));
+    }
   }
+  if (holds_all) st.points = {};
+  bool done = false;
+  try {
+    Sectors sectors{sorted.points, sorted.sorted_count, span, deep_depth, hull_of(sorted.points, sorted.sorted_count)};
+    if (sectors.size() >= 3 && sectors.place_inner_point()) {
+      Walk walk{st, sectors, sorted.position, group_points(sectors), {}};
+      walk.marks_by_entry = holds_all;
+      walk.stood_on.assign(n + 1, 0);
+      st.hull.assign(2, 0);
+      st.hull.reserve(sectors.size() + 2);  // the list grows past it only where rounding splits an edge
+      st.hull[1] = st.lowest_index;
+      st.hull_count = 1;
+      ExtPoint current = st.lowest;
+      walk.chain(current, st.highest, true);
+      walk.chain(current, st.lowest, false);
+      done = true;
+    }
+  } catch (const Undecidable&) {
+  } catch (...) {
+    if (holds_all) give_back(st, sorted);
+    throw;
+  }
+  if (holds_all) give_back(st, sorted);
+  if (!done) return false;
   // Within the safe range the literal walk raises no flag the run looks at;
   // neither may the proofs above.
   std::feclearexcept(FE_ALL_EXCEPT);

@@ -44,11 +44,16 @@ class PointTable {
   }
   std::size_t size() const { return packed_.size(); }
   void reserve(std::size_t n) { packed_.reserve(n); }
+  void resize(std::size_t n) { packed_.resize(n); }
   void push_back(const ExtPoint& p) {
     Packed q;
     std::memcpy(q.x, &p.x, value_bytes);
     std::memcpy(q.y, &p.y, value_bytes);
     packed_.push_back(q);
+  }
+  void set(std::size_t i, const ExtPoint& p) {
+    std::memcpy(packed_[i].x, &p.x, value_bytes);
+    std::memcpy(packed_[i].y, &p.y, value_bytes);
   }
 
  private:
@@ -176,6 +181,7 @@ struct VertexChoice {
   ExtPoint r{0, 0};
 };
 struct SideDistances {  // kept between searches: only one end of the side moves
+  PointTable hull;      // the points of the hull entries in list order, gathered at the first search
   ExtPoint p{0, 0}, q{0, 0};
   bool measured_p = false, measured_q = false;
   std::vector<double> to_p, to_q;

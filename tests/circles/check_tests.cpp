@@ -70,8 +70,10 @@ TEST(CirclesCheck, MalformedCircleFiles) {
       {"1.5 2 2.5\r\n\r\n\r\nx", "c.txt: line 4: text after the circle's line"},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(circle_error(text), message) << text;
-  // A NUL is a byte like any other in a token, shown as '?'.
-  EXPECT_EQ(circle_error(std::string("1.5\0002 2 2.5", 12)), "c.txt: line 1: the centre x \"1.5?2\" is not a number");
+  // A NUL is a byte like any other in a token; it and every byte outside printable ASCII show as \xNN.
+  EXPECT_EQ(circle_error(std::string("1.5\0002 2 2.5", 12)),
+            "c.txt: line 1: the centre x \"1.5\\x002\" is not a number");
+  EXPECT_EQ(circle_error("1.5 2\xc3\xa9 2.5"), "c.txt: line 1: the centre y \"2\\xc3\\xa9\" is not a number");
   EXPECT_EQ(circle_error("-0 -0.000 -0.000"), "no error");  // a negative zero radius is a radius of 0
 }
 
@@ -117,15 +119,26 @@ TEST(CirclesCheck, ExitStatusesAndMessages) {
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.err, message);
   }
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"check"},
-                                             {"check", "p.txt"},
-                                             {"check", "p.txt", "c.txt", "x.txt"},
-                                             {"check", "p.txt", "c.txt", "--bin", "x"}}) {
+  const std::string try_help = "Try 'circles check --help'.\n";
+  for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"check"}, "circles: POINTS is missing\n"},
+           {{"check", "p.txt"}, "circles: CIRCLE is missing\n"},
+           {{"check", "p.txt", "c.txt", "x.txt"}, "circles: unexpected argument 'x.txt'\n"},
+           {{"check", "p.txt", "c.txt", "--bin", "x"}, "circles: unknown option '--bin'\n"},
+           {{"check", "-", "-"}, "circles: POINTS and CIRCLE cannot both be standard input\n"},
+           {{"check", "p.txt", "c.txt", "--svg", "c.txt"},
+            "circles: --svg: 'c.txt' is an input; the picture would overwrite it\n"},
+           {{"check", "p.txt", "c.txt", "--svg=./p.txt"},
+            "circles: --svg: './p.txt' is an input; the picture would overwrite it\n"},
+           {{"check", "p.txt", "c.txt", "--svg", "-", "--json"},
+            "circles: --svg - writes the picture to standard output, where the json would go\n"}}) {
+    missing.files["c.txt"] = "0 0 1";
     missing.args = args;
     RunResult result = run_in_dir(CIRCLES_BIN, missing);
     EXPECT_EQ(result.exit_status, 2) << args.back();
-    EXPECT_NE(result.err.find("usage:"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, message + try_help);
+    EXPECT_EQ(result.files["c.txt"], "0 0 1");
+    EXPECT_EQ(result.files["p.txt"], points);
   }
 }
 
@@ -161,8 +174,8 @@ TEST(CirclesCheck, JsonListsTheFirstPointsOutside) {
   EXPECT_EQ(json["ratio_text"], "0.181818");
   ASSERT_EQ(json["outside_points"].size(), 10u);
   EXPECT_EQ(json["outside_points"][0],
-            nlohmann::json::parse(R"({"point": 1, "line": 2, "x": "11", "y": "0", "excess": 10,
-                                                     "excess_text": "10.000000"})"));
+            nlohmann::json::parse(R"({"point": 1, "line": 2, "x": 11, "x_text": "11", "y": 0, "y_text": "0",
+                                      "excess": 10, "excess_text": "10.000000"})"));
   EXPECT_EQ(json["outside_points"][9]["line"], 11);
 }
 
@@ -180,7 +193,7 @@ TEST(CirclesCheck, PictureHasTheCircleAndTheSmallestOne) {
     if (e.name == "circle" && attribute("class") == "method") ++circles;
     if (e.name == "circle" && attribute("class") == "smallest") ++smallest;
     if (e.name == "circle" && attribute("class") == "outside") ++rings;
-    if (e.name == "text") legend.push_back(e.text);
+    if (e.name == "text" && attribute("class").empty()) legend.push_back(e.text);  // not the magnified views
   }
   EXPECT_EQ(circles, 1u);
   EXPECT_EQ(smallest, 1u);
@@ -189,6 +202,12 @@ TEST(CirclesCheck, PictureHasTheCircleAndTheSmallestOne) {
                                               "c.txt: centre (-0.895, 1.174), radius 4.269, 1 point outside (ringed)",
                                               "smallest circle: centre (-0.883, 1.160), radius 4.277"}));
   EXPECT_NE(result.out.find("\npicture: c.svg\n"), std::string::npos);
+
+  // "-": the picture is all that standard output gets.
+  RunResult to_output = check("4\n0 -3\n-5 0\n2 -2\n1 5\n", "-0.895 1.174 4.269", {"--svg", "-"});
+  EXPECT_EQ(to_output.exit_status, 1) << to_output.err;
+  EXPECT_EQ(to_output.out, result.files["c.svg"]);
+  EXPECT_EQ(to_output.files.count("-"), 0u);
 }
 
 TEST(CirclesCheck, PointsFromStandardInput) {

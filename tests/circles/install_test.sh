@@ -1,63 +1,117 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, and builds the Debian package and unpacks it
-# into a temporary root (never onto this machine); from each, the installed circles runs the
-# installed programs on the installed example, and circles check judges one of their circles.
+# Installs the build into a temporary prefix, and builds the Debian package, has lintian check it
+# and unpacks it into a temporary root (never onto this machine). In each tree: only circles is in
+# bin, the programs are in libexec/circles, the manual pages are compressed; the installed circles
+# prints its table on the installed example, and runs every program through `circles run` exactly
+# as the program runs when started there itself.
 # Usage: install_test.sh BUILD_DIR PROGRAM...
 set -euo pipefail
+shopt -s nullglob
 build=$1
 shift
 programs=("$@")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+lintian_tmp=$work/lintian
+trap 'rm -rf "$work" "$lintian_tmp"' EXIT
 
-fail() { echo "install test: $*" >&2; exit 1; }
+fail() {
+  echo "install test: $*" >&2
+  exit 1
+}
 
-# farcircle's point and circle files, as programs.tsv names them
+# Each program's point file, as programs.tsv names it
 program_table="$(cd "$(dirname "$0")/../.." && pwd)/programs.tsv"
-read -r far_points far_circle < <(awk -F'\t' '$1 == "farcircle" { print $2, $3 }' "$program_table") || true
-[ -n "${far_circle:-}" ] || fail "no farcircle in $program_table"
+declare -A point_file
+while IFS=$'\t' read -r name points _; do
+  point_file[$name]=$points
+done < <(tail -n +2 "$program_table")
 
-# PREFIX: the installed tree (bin, share) to try.
-try_tree() {
-  local prefix=$1 bin=$1/bin doc=$1/share/doc/circles
-  [ -x "$bin/circles" ] || fail "$bin/circles is missing"
-  for page in circles "${programs[@]}"; do
-    [ -f "$prefix/share/man/man1/$page.1" ] || fail "no manual page $page.1 in $prefix"
+# The status, standard output and error of the command $3... run in the directory $1, and the
+# files it leaves in the directory $2: what `circles run` must not change.
+outcome() {
+  local here=$1 dir=$2 status=0
+  shift 2
+  (cd "$here" && "$@" <"$work/stdin" >"$work/out" 2>"$work/err") || status=$?
+  echo "status $status"
+  echo "out:" && cat "$work/out"
+  echo "err:" && cat "$work/err"
+  for file in "$dir"/*; do
+    echo "file ${file##*/}:" && cat "$file"
   done
-  [ -f "$doc/README.md" ] || fail "no README in $doc"
-  [ -f "$doc/examples/points.txt" ] || fail "no example in $doc"
+}
+
+# A well-formed point file (CR LF integers, which every program reads) and a malformed one.
+printf '3\r\n0 0\r\n4 0\r\n2 3\r\n' >"$work/good"
+printf '3\r\n0 0\r\nfour 0\r\n2 3\r\n' >"$work/bad"
+echo "standard input, which no program reads" >"$work/stdin"
+
+# PREFIX: the installed tree (bin, libexec, share) to try.
+try_tree() {
+  local prefix=$1 doc=$1/share/doc/circles
+  local circles=$prefix/bin/circles
+  [ "$(ls "$prefix/bin")" = circles ] || fail "$prefix/bin holds more than circles: $(ls "$prefix/bin")"
+  for page in circles "${programs[@]}"; do
+    [ -f "$prefix/share/man/man1/$page.1.gz" ] || fail "no compressed manual page $page.1.gz in $prefix"
+    gzip -t "$prefix/share/man/man1/$page.1.gz" || fail "$page.1.gz is not gzip"
+  done
+  for file in README.md copyright changelog.gz examples/points.txt; do
+    [ -f "$doc/$file" ] || fail "no $file in $doc"
+  done
   local table
   # from another directory, so that nothing is found by a relative path
-  table=$(cd "$work" && "$bin/circles" "$doc/examples/points.txt") || fail "circles failed in $prefix"
+  table=$(cd "$work" && "$circles" "$doc/examples/points.txt") || fail "circles failed in $prefix"
   for program in "${programs[@]}"; do
-    [ -x "$bin/$program" ] || fail "$bin/$program is missing"
+    [ -x "$prefix/libexec/circles/$program" ] || fail "$prefix/libexec/circles/$program is missing"
     local fields
     fields=$(echo "$table" | awk -v name="$program" '$1 == name { print NF }')
     # a circle, its verdict and a time
-    [ "$fields" = 9 ] || fail "$program did not run from $bin:"$'\n'"$table"
+    [ "$fields" = 9 ] || fail "$program did not run from $prefix:"$'\n'"$table"
+    for input in good bad; do
+      local direct=$work/direct via=$work/via
+      mkdir "$direct" "$via"
+      cp "$work/$input" "$direct/${point_file[$program]}"
+      cp "$work/$input" "$via/${point_file[$program]}"
+      local expected actual
+      expected=$(outcome "$direct" "$direct" "$prefix/libexec/circles/$program")
+      # DIR given, from elsewhere; and DIR left out, in it
+      for how in given left-out; do
+        if [ $how = given ]; then
+          actual=$(outcome "$work" "$via" "$circles" run "$program" "$via")
+        else
+          actual=$(outcome "$via" "$via" "$circles" run "$program")
+        fi
+        [ "$actual" = "$expected" ] ||
+          fail "circles run $program ($input file, DIR $how) in $prefix:"$'\n'"$actual"$'\n'"started there itself:"$'\n'"$expected"
+        rm -f "$via"/* && cp "$work/$input" "$via/${point_file[$program]}"
+      done
+      [[ $input = bad || $expected == "status 0"* ]] || fail "$program failed on a good file: $expected"
+      [[ $input = good || $expected != "status 0"* ]] || fail "$program took a malformed file: $expected"
+      rm -rf "$direct" "$via"
+    done
   done
-  # one program run by hand in a fresh directory, its circle judged by circles check
-  if [ -x "$bin/farcircle" ]; then
-    mkdir "$work/run" && cp "$doc/examples/points.txt" "$work/run/$far_points"
-    (cd "$work/run" && "$bin/farcircle") || fail "farcircle failed in $prefix"
-    set +e
-    (cd "$work/run" && "$bin/circles" check "$far_points" "$far_circle" >/dev/null)
-    local status=$?
-    set -e
-    [ $status -le 1 ] || fail "circles check failed with status $status"
-    rm -rf "$work/run"
-  fi
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 try_tree "$work/prefix"
 
-(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
+# Under the strictest umask, so that the package's directories are checked to be 0755 anyway.
+(umask 077 && cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libgmp10; do
   [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/packages.txt lists it)"
+# lintian garbles a non-ASCII temporary directory (it then cannot open what it unpacked there):
+# give it one in /tmp when the usual one is not all ASCII.
+if printf %s "$work" | LC_ALL=C grep -q '[^ -~]'; then
+  lintian_tmp=$(mktemp -d /tmp/circles-lintian-XXXXXX)
+else
+  mkdir "$lintian_tmp"
+fi
+# its tags on standard output; on standard error, as root, a word that it should not run as root
+report=$(TMPDIR=$lintian_tmp lintian --fail-on error,warning "$deb" 2>"$work/lintian.err") ||
+  fail "lintian on the package:"$'\n'"$report"$'\n'"$(cat "$work/lintian.err")"
 dpkg -x "$deb" "$work/root"
 try_tree "$work/root/usr"
-echo "installed and packaged: circles ${programs[*]}; Depends: $depends"
+echo "installed and packaged: circles ${programs[*]}; Depends: $depends; lintian: ${report:-no tag}"

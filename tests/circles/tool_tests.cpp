@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "circles.h"
+#include "fake_programs.h"
 #include "programs.h"
 #include "run_in_dir.h"
 #include "xml_check.h"
@@ -39,6 +42,12 @@ std::string row(const std::string& table, const std::string& method) {
   return "";
 }
 
+// A table with its times, and the blanks whose number follows their width, left out: they
+// vary from run to run.
+std::string without_times(const std::string& table) {
+  return std::regex_replace(std::regex_replace(table, std::regex(R"([0-9.]+ m?s\n)"), "TIME\n"), std::regex(" +"), " ");
+}
+
 bool real_programs_built() {
   fs::path build = fs::path(CIRCLES_BIN).parent_path().parent_path().parent_path();
   for (const programs::Program& program : programs::all) {
@@ -46,9 +55,6 @@ bool real_programs_built() {
   }
   return true;
 }
-
-// Stand-in programs, shell scripts in DIR/NAME/NAME, for --bin DIR.
-using Scripts = std::map<std::string, std::string>;
 
 // The programs whose hand-checked outputs the tests below spell out, whatever else programs.tsv lists.
 const std::string the_four = "streamcircle,program,wrapcircle,farcircle";
@@ -60,27 +66,6 @@ std::string writes_circle(const std::string& name, const std::string& circle) {
   for (const char c : std::string(program.circle_end)) end += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
   return "printf '%s" + end + "' '" + circle + "' > " + program.circle_file;
 }
-
-struct FakePrograms {
-  fs::path dir;
-  explicit FakePrograms(const Scripts& scripts) {
-    char pattern[] = "/tmp/circles-fake-XXXXXX";
-    dir = mkdtemp(pattern);
-    for (const auto& [name, body] : scripts) {
-      fs::create_directory(dir / name);
-      fs::path script = dir / name / name;
-      std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
-      chmod(script.c_str(), 0755);
-    }
-  }
-  ~FakePrograms() { fs::remove_all(dir); }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-};
 
 struct Expected {
   const char* method;
@@ -189,6 +174,30 @@ TEST(CirclesTool, TheBundledExample) {
   EXPECT_EQ(result.files.count("example.svg"), 1u);
 }
 
+// The README shows the table of the bundled example as circles prints it, but for the times.
+TEST(CirclesTool, TheReadmeShowsTheTableAsPrinted) {
+  if (!real_programs_built()) GTEST_SKIP() << "the four programs are not all built yet";
+  std::ifstream readme(README_PATH);
+  std::ostringstream readme_text;
+  readme_text << readme.rdbuf();
+  const std::string heading = "examples/points.txt: ";
+  const size_t start = readme_text.str().find("```\n" + heading);
+  ASSERT_NE(start, std::string::npos) << "the README shows no table of the example";
+  const size_t end = readme_text.str().find("```", start + 4);
+  const std::string shown = readme_text.str().substr(start + 4, end - start - 4);
+  RunSetup setup;
+  setup.links = {{"examples", fs::path(EXAMPLE_POINTS).parent_path().string()}};
+  setup.args = {"examples/points.txt"};
+  const RunResult result = run_in_dir(CIRCLES_BIN, setup);
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  // The times, and with their width the table's last column, vary from run to run.
+  const auto steady = [](const std::string& text) {
+    return std::regex_replace(std::regex_replace(text, std::regex(R"([0-9.]+ m?s\n)"), "TIME\n"), std::regex(" +"),
+                              " ");
+  };
+  EXPECT_EQ(steady(result.out), steady(shown));
+}
+
 // The margin check end to end, through a stand-in that writes a fixed circle.
 TEST(CirclesTool, MarginJustInsideAndJustOutside) {
   FakePrograms fake(Scripts{{"wrapcircle", writes_circle("wrapcircle", "0.000 0.000 1.000")}});
@@ -244,7 +253,7 @@ TEST(CirclesTool, FiguresAtEveryMagnitude) {
       EXPECT_LE(line.size(), 160u) << line;  // eight columns of at most 24
     RunResult json = tool({{"p.txt", c.points}}, {"p.txt", "--bin", fake.dir.string(), "--only", c.method, "--json"});
     const nlohmann::json entry = nlohmann::json::parse(json.out)["methods"][0];
-    EXPECT_EQ(entry["r_text"], *c.r_text ? std::string(c.r_text) : half) << json.out;
+    EXPECT_EQ(entry["circle"]["r_text"], *c.r_text ? std::string(c.r_text) : half) << json.out;
   }
 }
 
@@ -273,13 +282,13 @@ TEST(CirclesTool, EachProgramGetsItsFileInItsForm) {
 
 TEST(CirclesTool, AFailingProgramShowsItsOwnMessage) {
   FakePrograms fake(Scripts{
-      {"streamcircle", "kill -9 $$"},
+      {"streamcircle", "echo 'read 3 points'; echo 'half a line' >&2; kill -9 $$"},
       {"program", "echo 'program: Circle.Inp: line 2: \"x\" is not an integer' >&2; exit 1"},
       {"wrapcircle", "printf 'wrapcircle: CIRCLE.INP: line 1: error 106\\r\\nInvalid numeric input.\\r\\n'; exit 1"},
   });
   RunResult result = tool({{"p.txt", "3\n0 0\n4 0\n2 3\n"}}, {"p.txt", "--bin", fake.dir.string()});
-  ASSERT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(row(result.out, "streamcircle"), "streamcircle killed by signal 9 (Killed)");
+  ASSERT_EQ(result.exit_status, 3) << result.err;
+  EXPECT_EQ(row(result.out, "streamcircle"), "streamcircle killed by SIGKILL (Killed): half a line");
   EXPECT_EQ(row(result.out, "program"), "program exit 1: program: Circle.Inp: line 2: \"x\" is not an integer");
   EXPECT_EQ(row(result.out, "wrapcircle"),
             "wrapcircle exit 1: wrapcircle: CIRCLE.INP: line 1: error 106 / Invalid numeric input.");
@@ -294,24 +303,25 @@ TEST(CirclesTool, AFailingProgramShowsItsOwnMessage) {
       {"farcircle", writes_circle("farcircle", "2 0.833 2.167")},
   });
   RunResult second = tool({{"p.txt", "3\n0 0\n4 0\n2 3\n"}}, {"p.txt", "--bin", odd.dir.string(), "--timeout", "1"});
-  ASSERT_EQ(second.exit_status, 0) << second.err;
+  ASSERT_EQ(second.exit_status, 3) << second.err;
   EXPECT_EQ(row(second.out, "streamcircle"), "streamcircle exit 0 but no CIRCLE.OUT");
   EXPECT_EQ(row(second.out, "program"), "program unreadable Circle.out: \"x y\"");
   EXPECT_EQ(row(second.out, "wrapcircle"), "wrapcircle stopped after 1 s without a result");
   EXPECT_EQ(row(second.out, "farcircle").substr(0, 36), "farcircle 2 0.833 2.167 0 0.0000 1.0");
-  EXPECT_NE(second.err.find("circles: running wrapcircle..."), std::string::npos);
+  EXPECT_EQ(second.err, "");  // progress is for a terminal
 }
 
 TEST(CirclesTool, Json) {
   FakePrograms fake(Scripts{
       {"program", "echo 'program: Circle.Inp: line 2: bad' >&2; exit 1"},
+      {"wrapcircle", "kill -SEGV $$"},
       {"farcircle", writes_circle("farcircle", "1.5 2 2.5")},
   });
   RunResult result =
       tool({{"p.txt", "2\n0 0\n3 4\n"}}, {"p.txt", "--json", "--only", the_four, "--bin", fake.dir.string()});
-  ASSERT_EQ(result.exit_status, 0) << result.err;
+  ASSERT_EQ(result.exit_status, 3) << result.err;
   const nlohmann::json json = nlohmann::json::parse(result.out);
-  EXPECT_EQ(json["file"], "p.txt");
+  EXPECT_EQ(json["points_file"], "p.txt");
   EXPECT_EQ(json["points"], 2);
   EXPECT_EQ(json["hull_vertices"], 2);
   EXPECT_EQ(json["smallest"], nlohmann::json::parse(R"({"x": 1.5, "x_text": "1.500", "y": 2.0, "y_text": "2.000",
@@ -324,11 +334,16 @@ TEST(CirclesTool, Json) {
   EXPECT_EQ(stream["message"].get<std::string>().substr(0, 11), "not found: ");
   EXPECT_EQ(json["methods"][1], nlohmann::json::parse(R"({"method": "program", "status": "failed", "exit_status": 1,
                                                           "message": "exit 1: program: Circle.Inp: line 2: bad"})"));
+  EXPECT_EQ(json["methods"][2], nlohmann::json::parse(R"json({"method": "wrapcircle", "status": "failed",
+                                                          "exit_status": 139, "signal": "SIGSEGV",
+                                                          "message": "killed by SIGSEGV (Segmentation fault)"})json"));
   nlohmann::json far = json["methods"][3];
   EXPECT_TRUE(far["seconds"].is_number()) << result.out;
   far.erase("seconds");
-  EXPECT_EQ(far, nlohmann::json::parse(R"({"method": "farcircle", "status": "ok", "circle": "1.5 2 2.5", "x": 1.5,
-                                           "x_text": "1.5", "y": 2, "y_text": "2", "r": 2.5, "r_text": "2.5",
+  // The circle is named as in the JSON of circles check.
+  EXPECT_EQ(far, nlohmann::json::parse(R"({"method": "farcircle", "status": "ok",
+                                           "circle": {"text": "1.5 2 2.5", "x": 1.5, "x_text": "1.5", "y": 2,
+                                                      "y_text": "2", "r": 2.5, "r_text": "2.5"},
                                            "outside": 0, "max_excess": 0, "max_excess_text": "0.000000", "ratio": 1,
                                            "ratio_text": "1.000000"})"));
   EXPECT_EQ(result.out.substr(result.out.size() - 2), "}\n");
@@ -357,18 +372,45 @@ TEST(CirclesTool, PointFileErrors) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, "");
   }
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{},
-                                                                                    {"a", "b"},
-                                                                                    {"p.txt", "--colour"},
-                                                                                    {"p.txt", "--svg"},
-                                                                                    {"p.txt", "--timeout", "x"},
-                                                                                    {"gen", "--shape", "spiral"},
-                                                                                    {"gen", "--count", "ten"},
-                                                                                    {"gen", "--count", "0"},
-                                                                                    {"gen", "--size", "3"}}) {
-    RunResult result = tool({}, args);
-    EXPECT_EQ(result.exit_status, 2) << (args.empty() ? "" : args.back());
-    EXPECT_NE(result.err.find("usage:"), std::string::npos);
+}
+
+// One line in the tool's own words, then where to read more; status 2, nothing on standard output.
+TEST(CirclesTool, CommandLineErrors) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{}, "no point file given"},
+      {{"a", "b"}, "unexpected argument 'b'"},
+      {{"p.txt", "gen"}, "unexpected argument 'gen'"},
+      {{"p.txt", "--bogus"}, "unknown option '--bogus'"},
+      {{"p.txt", "-x"}, "unknown option '-x'"},
+      {{"p.txt", "--svg"}, "option '--svg' needs a value"},
+      {{"p.txt", "--svg", "--json"}, "option '--svg' needs a value"},
+      {{"p.txt", "--json=yes"}, "option '--json' takes no value"},
+      {{"p.txt", "--timeout", "abc"}, "--timeout: 'abc' is not a number"},
+      {{"p.txt", "--timeout", "0"}, "--timeout: '0' is not a whole number from 1 to 1000000"},
+      {{"p.txt", "--timeout", "1.5"}, "--timeout: '1.5' is not a whole number from 1 to 1000000"},
+      {{"p.txt", "--only", "program,circle"},
+       "--only: unknown program 'circle' (streamcircle, program, wrapcircle, farcircle)"},
+      {{"p.txt", "--format", "xml"}, "--format: unknown format 'xml' (table, csv, tsv, json)"},
+      {{"p.txt", "--svg", "-", "--csv"}, "--svg - writes the picture to standard output, where the csv would go"},
+      {{"p.txt", "--svg", "p.txt"}, "--svg: 'p.txt' is the point file; the picture would overwrite it"},
+      {{"p.txt", "--svg", "./p.txt"}, "--svg: './p.txt' is the point file; the picture would overwrite it"},
+      {{"gen", "--shape", "spiral"},
+       "--shape: unknown shape 'spiral' (square, disk, gauss, cluster, circle, duplicates, line)"},
+      {{"gen", "--count", "ten"}, "--count: 'ten' is not a number"},
+      {{"gen", "--count", "0"}, "--count: '0' is not a whole number from 1 to 2147483647"},
+      {{"gen", "--decimals", "19"}, "--decimals: '19' is not a whole number from 0 to 18"},
+      {{"gen", "--range", "1e18", "--decimals", "1"}, "range times 10^decimals must be at most 10^18"},
+      {{"gen", "--seed", "0.5"}, "--seed: '0.5' is not a whole number from -2^63 to 2^63 - 1"},
+      {{"gen", "--size", "3"}, "unknown option '--size'"},
+      {{"gen", "x"}, "unexpected argument 'x'"},
+  };
+  for (const auto& [args, message] : cases) {
+    const std::string command = !args.empty() && args[0] == "gen" ? "circles gen" : "circles";
+    RunResult result = tool({{"p.txt", "2\n0 0\n1 1\n"}}, args);
+    EXPECT_EQ(result.exit_status, 2) << message;
+    EXPECT_EQ(result.err, "circles: " + std::string(message) + "\nTry '" + command + " --help'.\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.files["p.txt"], "2\n0 0\n1 1\n");
   }
 }
 
@@ -386,6 +428,7 @@ TEST(CirclesTool, AFullStandardOutputFailsTheRun) {
       {{"gen", "--count", "5"}, 1},
       {{"--help"}, 1},
       {{"--version"}, 1},
+      {{"run", "--help"}, 125},
   };
   for (const auto& c : cases) {
     RunSetup setup;
@@ -429,7 +472,7 @@ TEST(CirclesTool, PictureHasTheFourCirclesAndALegend) {
     if (e.name == "circle" && attribute("class") == "outside") rings.push_back(attribute("stroke"));
     if (e.name == "circle" && attribute("class") == "smallest" && !attribute("stroke-dasharray").empty()) ++smallest;
     if (e.name == "circle" && attribute("class").empty()) ++dots;
-    if (e.name == "text") legend.push_back(e.text);
+    if (e.name == "text" && attribute("class").empty()) legend.push_back(e.text);  // not the magnified views
   }
   ASSERT_EQ(colours.size(), 4u);
   std::set<std::string> distinct;
@@ -458,7 +501,7 @@ TEST(CirclesTool, PictureOfManyPointsIsSampledAndScaled) {
   options.decimals = 0;
   RunResult result =
       tool({{"p.txt", generate_points(options)}}, {"p.txt", "--svg", "p.svg", "--bin", none.dir.string()});
-  ASSERT_EQ(result.exit_status, 0) << result.err;
+  ASSERT_EQ(result.exit_status, 3) << result.err;  // no program there
   std::vector<XmlElement> elements = svg_elements(result.files["p.svg"]);
   size_t dots = 0;
   std::string note;
@@ -474,7 +517,7 @@ TEST(CirclesTool, PictureOfManyPointsIsSampledAndScaled) {
   // huge coordinates with tiny differences still fill the view
   RunResult far = tool({{"p.txt", "3\n1000000000000 5\n1000000000002 5\n1000000000001 6.000001\n"}},
                        {"p.txt", "--svg", "p.svg", "--bin", none.dir.string()});
-  ASSERT_EQ(far.exit_status, 0) << far.err;
+  ASSERT_EQ(far.exit_status, 3) << far.err;
   std::vector<double> xs;
   for (const XmlElement& e : svg_elements(far.files["p.svg"])) {
     if (e.name == "circle" && !e.attributes.count("class")) xs.push_back(std::stod(e.attributes.at("cx")));
@@ -515,10 +558,6 @@ TEST(CirclesTool, StandardInputOnlyVersionAndPlurals) {
   EXPECT_EQ(row(only.out, "streamcircle"), "");
   EXPECT_EQ(row(only.out, "wrapcircle"), "");
 
-  RunResult unknown = tool({}, {"p.txt", "--only", "program,circle"});
-  EXPECT_EQ(unknown.exit_status, 2);
-  EXPECT_NE(unknown.err.find("usage:"), std::string::npos);
-
   RunResult version = tool({}, {"--version"});
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.out.substr(0, 8), "circles ");
@@ -543,12 +582,242 @@ TEST(CirclesTool, WrapcircleSkippedOnlyBeyondItsReach) {
   FakePrograms fake(Scripts{{"wrapcircle", writes_circle("wrapcircle", "0 0 1")}});
   RunResult far =
       tool({{"p.txt", "2\n0 -" + refused + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
-  ASSERT_EQ(far.exit_status, 0) << far.err;
+  ASSERT_EQ(far.exit_status, 3) << far.err;  // skipped, and asked for by name
   EXPECT_EQ(row(far.out, "wrapcircle"), "wrapcircle skipped: a coordinate lies beyond the 80-bit range it reads");
   RunResult near =
       tool({{"p.txt", "2\n0 -" + read + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
   ASSERT_EQ(near.exit_status, 0) << near.err;
   EXPECT_EQ(row(near.out, "wrapcircle").substr(0, 18), "wrapcircle 0 0 1 2") << near.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CirclesTool, ExitStatuses) {
+  const std::string encloses = "0 0 9", leaves_one = "0 0 1";
+  FakePrograms fake(Scripts{
+      {"streamcircle", "echo 'streamcircle: CIRCLE.INP: no memory' >&2; exit 3"},
+      {"program", writes_circle("program", encloses)},
+      {"wrapcircle", writes_circle("wrapcircle", leaves_one)},
+  });
+  const std::string integers = "2\n0 0\n3 4\n", reals = "2\n0.5 0\n3 4\n";
+  const struct {
+    const char* what;
+    std::string points;
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {"every program asked for wrote a circle", integers, {"--only", "program,wrapcircle"}, 0},
+      {"one leaves a point outside, and that is asked about",
+       integers,
+       {"--only", "program,wrapcircle", "--require-enclosing"},
+       3},
+      {"every circle encloses", integers, {"--only", "program", "--require-enclosing"}, 0},
+      {"one failed", integers, {"--only", "streamcircle,program"}, 3},
+      {"one is not there", integers, {"--only", "farcircle"}, 3},
+      {"the integer programs skipped, unasked", reals, {"--only", "wrapcircle"}, 0},
+      {"the integer programs skipped, none named by --only", "1\n0.5 0\n", {}, 0},
+      {"an integer program skipped, asked for by name", reals, {"--only", "program"}, 3},
+      {"the point file cannot be used", "2\n0 0\n", {"--only", "program"}, 1},
+      {"the picture cannot be written", integers, {"--only", "program", "--svg", "no/such/dir.svg"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"p.txt", "--bin", fake.dir.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult result = tool({{"p.txt", c.points}}, args);
+    EXPECT_EQ(result.exit_status, c.status) << result.err << result.out;
+  }
+}
+
+TEST(CirclesTool, FormatsOfTheTable) {
+  FakePrograms fake(Scripts{
+      {"streamcircle", "echo 'bad \"x\", line 2' >&2; exit 1"},
+      {"program", writes_circle("program", "1.500 2.000 2.500")},
+  });
+  const std::map<std::string, std::string> files{{"p.txt", "2\n0 0\n3 4\n"}};
+  const auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> args{"p.txt", "--bin", fake.dir.string(), "--only", "streamcircle,program"};
+    args.insert(args.end(), more.begin(), more.end());
+    RunResult result = tool(files, args);
+    EXPECT_EQ(result.exit_status, 3) << result.err;
+    return result.out;
+  };
+  // The seconds vary from run to run: each row is compared without them.
+  const auto without_seconds = [](const std::string& text, char separator) {
+    std::istringstream lines(text);
+    std::string out;
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> fields;
+      size_t from = 0;
+      for (size_t at; (at = line.find(separator, from)) != std::string::npos && fields.size() < 9; from = at + 1) {
+        fields.push_back(line.substr(from, at - from));
+      }
+      fields.push_back(line.substr(from));
+      if (fields.size() == 10 && fields[1] == "ok") fields[8] = "S";
+      for (size_t k = 0; k < fields.size(); ++k) out += (k ? std::string(1, separator) : "") + fields[k];
+      out += "\n";
+    }
+    return out;
+  };
+  const std::string csv = run({"--csv"});
+  EXPECT_EQ(csv.find('\n'), csv.find("\r\n") + 1) << "CSV rows end in CR LF";
+  EXPECT_EQ(without_seconds(csv, ','),
+            "method,status,centre_x,centre_y,radius,outside,max_excess,ratio,seconds,message\r\n"
+            "streamcircle,failed,,,,,,,,\"exit 1: bad \"\"x\"\", line 2\"\r\n"
+            "program,ok,1.500,2.000,2.500,0,0.000000,1.000000,S,\r\n");
+  EXPECT_EQ(without_seconds(run({"--format", "tsv"}), '\t'),
+            "method\tstatus\tcentre_x\tcentre_y\tradius\toutside\tmax_excess\tratio\tseconds\tmessage\n"
+            "streamcircle\tfailed\t\t\t\t\t\t\t\texit 1: bad \"x\", line 2\n"
+            "program\tok\t1.500\t2.000\t2.500\t0\t0.000000\t1.000000\tS\t\n");
+  // The last of --json, --csv and --format wins.
+  EXPECT_EQ(nlohmann::json::parse(run({"--csv", "--format", "json"}))["methods"].size(), 2u);
+  EXPECT_EQ(run({"--json", "--csv"}).substr(0, 14), "method,status,");
+  const std::string table = run({"--csv", "--format=table"});
+  EXPECT_NE(table.find("\nmax excess: largest distance"), std::string::npos) << table;
+  const std::string quiet = run({"--quiet"});
+  EXPECT_EQ(quiet.find("max excess: largest"), std::string::npos) << quiet;
+  const std::string legend_cut = table.substr(0, table.find("\noutside: points farther") + 1);
+  EXPECT_EQ(without_times(quiet) + "\n", without_times(legend_cut)) << "the same table without the legend";
+  EXPECT_EQ(quiet.substr(quiet.size() - 2), "s\n");
+}
+
+// A repeated option is no error: the last one wins, for every option alike.
+TEST(CirclesTool, TheLastOfARepeatedOptionWins) {
+  FakePrograms fake(Scripts{{"program", writes_circle("program", "1.500 2.000 2.500")}});
+  RunResult result = tool({{"p.txt", "2\n0 0\n3 4\n"}},
+                          {"p.txt", "--bin", "nowhere", "--only", "farcircle", "--bin", fake.dir.string(), "--only",
+                           "program", "--timeout", "x", "--timeout", "30", "--svg", "a.svg", "--svg", "b.svg"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(row(result.out, "program").substr(0, 26), "program 1.500 2.000 2.500 ");
+  EXPECT_EQ(row(result.out, "farcircle"), "");
+  EXPECT_EQ(result.files.count("a.svg"), 0u);
+  EXPECT_EQ(result.files.count("b.svg"), 1u);
+  RunResult gen = tool({}, {"gen", "--count", "9", "--count", "2", "--range", "1e2", "--seed", "42"});
+  EXPECT_EQ(gen.exit_status, 0) << gen.err;
+  EXPECT_EQ(gen.out, "2\r\n49 -68\r\n-45 -31\r\n");
+}
+
+// "-" names standard output; no file of that name appears.
+TEST(CirclesTool, DashIsStandardOutput) {
+  FakePrograms fake(Scripts{{"program", writes_circle("program", "1.500 2.000 2.500")}});
+  const std::vector<std::string> run{"p.txt", "--bin", fake.dir.string(), "--only", "program"};
+  std::vector<std::string> to_file = run, to_output = run;
+  to_file.insert(to_file.end(), {"--svg", "p.svg"});
+  to_output.insert(to_output.end(), {"--svg", "-"});
+  RunResult file = tool({{"p.txt", "2\n0 0\n3 4\n"}}, to_file);
+  RunResult output = tool({{"p.txt", "2\n0 0\n3 4\n"}}, to_output);
+  ASSERT_EQ(output.exit_status, 0) << output.err;
+  EXPECT_EQ(output.out, file.files["p.svg"]) << "the picture alone, in place of the table";
+  EXPECT_EQ(output.files.count("-"), 0u);
+
+  RunResult gen = tool({}, {"gen", "--count", "2", "--seed", "42", "--range", "100", "--out", "-"});
+  EXPECT_EQ(gen.exit_status, 0) << gen.err;
+  EXPECT_EQ(gen.out, "2\r\n49 -68\r\n-45 -31\r\n");
+  EXPECT_EQ(gen.files.count("-"), 0u);
+}
+
+TEST(CirclesTool, WarnsOfDataAfterTheLastPoint) {
+  FakePrograms fake(Scripts{{"farcircle", writes_circle("farcircle", "2.5 2 3.202")}});
+  RunResult result =
+      tool({{"p.txt", "2 5\n0 0\n4 0\n2 3\n"}}, {"p.txt", "--bin", fake.dir.string(), "--only", "farcircle"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.err, "circles: p.txt: line 3: warning: the file goes on after its 2 points; the rest is not read\n");
+  EXPECT_EQ(result.out.substr(0, 33), "p.txt: 2 points, 2 hull vertices\n");
+  RunResult check = tool({{"p.txt",
+                           "\xef\xbb\xbf"
+                           "2\r\n0 0\r\n4 0\r\n"},
+                          {"c.txt", "2 0 2"}},
+                         {"check", "p.txt", "c.txt"});
+  EXPECT_EQ(check.exit_status, 0) << check.err;
+  EXPECT_EQ(check.err, "");
+}
+
+TEST(CirclesTool, HelpGivesTheExitStatuses) {
+  const std::pair<std::vector<std::string>, std::vector<const char*>> cases[] = {
+      {{"--help"},
+       {"Exit status: 0 when every program ran", "; 1 when the point file", "; 2 for a wrong command line",
+        "; 3 when some program\ncould not run", "128 + N after signal N"}},
+      {{"check", "--help"},
+       {"Exit status: 0 when no point lies outside", "; 1 when some do", "; 2 for a wrong command"}},
+      {{"gen", "--help"},
+       {"Exit status: 0 when written; 1 when", "; 2 for a wrong command line",
+        "decimals of each coordinate, 0 to 18"}},  // as --decimals checks
+  };
+  for (const auto& [args, parts] : cases) {
+    const RunResult help = tool({}, args);
+    EXPECT_EQ(help.exit_status, 0);
+    for (const char* part : parts) EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+  }
+}
+
+// The options of each command's --help and of the manual page are the same, and the page
+// gives each value's default.
+TEST(CirclesTool, HelpAndManualPageListTheSameOptions) {
+  std::ifstream in(CIRCLES_MAN);
+  ASSERT_TRUE(in) << CIRCLES_MAN;
+  std::map<std::string, std::set<std::string>> page;  // command ("" for circles FILE) -> its options
+  std::map<std::string, std::string> page_text;       // "command option" -> its paragraph
+  std::string command, current, line;
+  bool in_options = false, after_tp = false;
+  while (std::getline(in, line)) {
+    if (line.rfind(".SS ", 0) == 0 || line.rfind(".SH ", 0) == 0) {
+      in_options = line.rfind(".SS Options of circles", 0) == 0;
+      command = in_options ? line.substr(22) : "";
+      if (command == " FILE") command = "";
+      if (!command.empty() && command[0] == ' ') command = command.substr(1);
+      current.clear();
+      continue;
+    }
+    if (!in_options) continue;
+    if (line == ".TP") {
+      after_tp = true;
+      continue;
+    }
+    if (after_tp) {
+      after_tp = false;
+      std::smatch names;
+      std::string rest = std::regex_replace(line, std::regex(R"(\\-)"), "-");
+      current.clear();
+      while (std::regex_search(rest, names, std::regex(R"(--([a-z-]+)|-(h)\b)"))) {
+        const std::string name = names[1].matched ? "--" + names[1].str() : "-" + names[2].str();
+        page[command].insert(name);
+        if (current.empty()) current = name;
+        rest = names.suffix();
+      }
+      continue;
+    }
+    for (char c : line) page_text[command + " " + current] += static_cast<char>(std::tolower(c));
+  }
+
+  RunResult main_help = tool({}, {"--help"});
+  std::vector<std::string> commands{""};
+  const size_t listed = main_help.out.find("\nSubcommands:\n");
+  ASSERT_NE(listed, std::string::npos);
+  std::istringstream subcommands(main_help.out.substr(listed + 14));
+  for (std::string entry; std::getline(subcommands, entry) && entry.rfind("  ", 0) == 0;) {
+    commands.push_back(entry.substr(2, entry.find(' ', 2) - 2));
+  }
+  EXPECT_GE(commands.size(), 3u);
+  for (const std::string& name : commands) {
+    SCOPED_TRACE("circles " + name);
+    RunResult help = name.empty() ? main_help : tool({}, {name, "--help"});
+    std::set<std::string> options;
+    std::istringstream lines(help.out);
+    for (std::string entry; std::getline(lines, entry);) {
+      std::smatch match;
+      if (!std::regex_search(entry, match, std::regex(R"(^  ((-h),)?(--[a-z-]+)( [A-Z]\S*)?)"))) continue;
+      if (match[2].matched) options.insert("-h");
+      options.insert(match[3].str());
+      if (match[4].matched) {
+        EXPECT_NE(page_text[name + " " + match[3].str()].find("default"), std::string::npos)
+            << match[3].str() << " takes a value; the page gives no default";
+      }
+    }
+    EXPECT_FALSE(options.empty());
+    EXPECT_EQ(options, page[name]);
+  }
 }
 
 }  // namespace

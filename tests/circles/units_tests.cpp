@@ -123,8 +123,46 @@ TEST(CirclesPointFile, ErrorsNameFileAndLine) {
       {"2\n1 2\x1a\n3 4\n", "p.txt: line 2: the file ends after 1 of 2 points"},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(error_of(text), message) << text;
-  EXPECT_EQ(error_of(std::string("2\n1 2\n3 4\0\n", 11)), "p.txt: line 3: \"4?\" is not a number");
-  EXPECT_EQ(error_of(std::string("2\n1 2\n3 \0x\n", 11)), "p.txt: line 3: \"?x\" is not a number");
+  EXPECT_EQ(error_of(std::string("2\n1 2\n3 4\0\n", 11)), "p.txt: line 3: \"4\\x00\" is not a number");
+  EXPECT_EQ(error_of(std::string("2\n1 2\n3 \0x\n", 11)), "p.txt: line 3: \"\\x00x\" is not a number");
+}
+
+// Bytes outside printable ASCII (and the quote and the backslash) show as \xNN; a UTF-8 byte
+// order mark counts only before the count.
+TEST(CirclesPointFile, ByteOrderMarkAndUnprintableBytes) {
+  const std::pair<const char*, const char*> errors[] = {
+      {"\xef\xbb\xbf\xef\xbb\xbf"
+       "2\n",
+       "p.txt: line 1: the count \"\\xef\\xbb\\xbf2\" is not a number"},
+      {"2\n\xef\xbb\xbf"
+       "1 2\n3 4\n",
+       "p.txt: line 2: \"\\xef\\xbb\\xbf1\" is not a number"},
+      {"2\n1 2\n3 \x7f\"\\\n", "p.txt: line 3: \"\\x7f\\x22\\x5c\" is not a number"},
+      {"2\n1 2\n3 4\xc3\xa9\n", "p.txt: line 3: \"4\\xc3\\xa9\" is not a number"},
+      {"\xef\xbb", "p.txt: line 1: the count \"\\xef\\xbb\" is not a number"},
+      {"\xef\xbb\xbf", "p.txt: line 1: the file holds no count"},
+  };
+  for (const auto& [text, message] : errors) EXPECT_EQ(error_of(text), message) << text;
+  for (const char* text : {"\xef\xbb\xbf"
+                           "2\r\n1 2\r\n3 4\r\n",
+                           "\xef\xbb\xbf"
+                           "\n2 1 2 3 4"}) {
+    const PointSet points = points_of(text);
+    EXPECT_EQ(point_file_text(points), "2\r\n1 2\r\n3 4\r\n") << text;
+  }
+}
+
+// Where the text goes on after the counted points: the line of the first token not read.
+TEST(CirclesPointFile, DataAfterTheLastPointIsNoted) {
+  const std::pair<const char*, long> cases[] = {
+      {"2 5\n0 0\n4 0\n2 3\n", 3},  // points without a count line: read as 2, (5, 0), (0, 4)
+      {"2\n0 0\n4 0\n2 3\n", 4},
+      {"2\r\n0 0\r\n4 0 1\r\n", 3},
+      {"2\n0 0\n4 0\n\n\n  \t\n", 0},  // white space is not data
+      {"2\n0 0\n4 0\n\x1a 2 3\n", 0},  // nor is anything after Ctrl-Z
+      {"2\n0 0\n4 0", 0},
+  };
+  for (const auto& [text, line] : cases) EXPECT_EQ(points_of(text).data_after_points_line, line) << text;
 }
 
 // Circle (0, 0) with radius 1: the margin ends at 1.001207106781186547524400844362104849...
@@ -549,7 +587,8 @@ TEST(CirclesPointFile, ReadTheSameAtAnyThreadCount) {
   };
   std::vector<std::string> texts = {file_of(400000, 0, "\r\n"), file_of(400000, 1, "*"), file_of(300000, 0, "\r")};
   texts.push_back(texts[0] + "\x1a");
-  texts.push_back(texts[0] + "1 2\r\n");                      // a point more than the count
+  texts.push_back(texts[0] + "1 2\r\n");  // a point more than the count
+  texts.push_back("\xEF\xBB\xBF" + texts[0]);
   texts.push_back(texts[0].substr(0, texts[0].size() - 30));  // a point short
   std::string spaced = texts[0];
   spaced.insert(spaced.size() / 2, std::string(5 << 20, ' '));  // white space longer than a block
@@ -576,7 +615,7 @@ TEST(CirclesPointFile, ReadTheSameAtAnyThreadCount) {
     unlink(path.c_str());
     auto fields = [](const PointSet& p) {
       return std::tie(p.x, p.y, p.big_x, p.big_y, p.lines, p.native, p.scale, p.integers, p.fit_int32,
-                      p.within_wrap_reach, p.source);
+                      p.within_wrap_reach, p.data_after_points_line, p.source);
     };
     EXPECT_EQ(many_error, one_error);
     EXPECT_TRUE(fields(many) == fields(one)) << text.size() << " bytes, " << one.size() << " points";

@@ -148,3 +148,119 @@ TEST(WrapcircleSectorWrap, ThinSliversSameAsTheLiteralWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+using Points = std::vector<std::pair<long double, long double>>;
+
+std::string file_of(const Points& points) {
+  std::string file = std::to_string(points.size()) + "\r\n";
+  for (const auto& [x, y] : points) file += real(x) + " " + real(y) + "\r\n";
+  return file;
+}
+
+long double thousandths(long double v) { return std::round(v * 1000) / 1000; }
+
+// Every lattice point of x^2 + y^2 = r2 (r2 = 5^4 13^2 = 105625 has 60 of them).
+Points lattice_circle(long long r2, long double shift_x, long double shift_y) {
+  Points points;
+  const auto r = static_cast<long long>(std::sqrt(static_cast<double>(r2))) + 1;
+  for (long long x = -r; x <= r; ++x)
+    for (long long y = -r; y <= r; ++y)
+      if (x * x + y * y == r2) points.push_back({x + shift_x, y + shift_y});
+  return points;
+}
+
+// Point sets where the sorted table, its ties and its file positions matter:
+// nearly every point a hull vertex, equal points in every file position,
+// points that only the 80-bit coordinates tell apart.
+Points adversarial_set(const std::string& kind, std::mt19937_64& random) {
+  std::uniform_real_distribution<long double> unit(-1, 1);
+  const long double pi = std::numbers::pi_v<long double>;
+  Points points;
+  if (kind == "circle" || kind == "circle, copies everywhere") {
+    for (int i = 0; i < 3000; ++i) {
+      const long double angle = pi * unit(random);
+      points.push_back({thousandths(std::cos(angle) * 49999), thousandths(std::sin(angle) * 49999)});
+    }
+  } else if (kind == "lattice circle" || kind == "lattice circle at 40000" || kind == "lattice circle near 1e-15") {
+    const long double shift = kind == "lattice circle at 40000" ? 40000 : kind == "lattice circle" ? 0 : 1e-15L;
+    const Points circle = lattice_circle(105625, shift, -shift);
+    for (int copy = 0; copy < 30; ++copy) points.insert(points.end(), circle.begin(), circle.end());
+  } else if (kind == "line") {  // on a line of the decimal grid, so nearly collinear in binary
+    for (int i = 0; i < 3000; ++i) {
+      const auto t = static_cast<long double>(random() % 20000);
+      points.push_back({thousandths(-9999.5L + t * 0.731L), thousandths(-7000.25L + t * 0.389L)});
+    }
+  } else if (kind == "vertical line") {
+    for (int i = 0; i < 2000; ++i) points.push_back({1.5L, thousandths(unit(random) * 40000)});
+  } else if (kind == "rows 1e-15" || kind == "rows 1e-6") {
+    const long double step = kind == "rows 1e-6" ? 1e-6L : 1e-15L;
+    for (int i = 0; i < 3000; ++i)
+      points.push_back({thousandths(unit(random) * 49999), static_cast<long double>(random() % 8) * step});
+  } else if (kind == "far clusters" || kind == "far clusters, a bridge between") {
+    for (int i = 0; i < 3000; ++i) {
+      const long double side = random() % 2 == 0 ? 1 : -1;
+      points.push_back({thousandths(side * 45000 + unit(random) * 4), thousandths(side * 15000 + unit(random) * 4)});
+    }
+    // Most points deep inside: the steps that scan every point read the file's table.
+    for (int i = 0; kind != std::string("far clusters") && i < 6000; ++i) {
+      const long double t = unit(random) * 0.9L;
+      points.push_back({thousandths(t * 45000), thousandths(t * 15000 + unit(random))});
+    }
+  } else if (kind == "picometres apart") {
+    for (int i = 0; i < 2000; ++i) {
+      const long double angle = pi * unit(random);
+      points.push_back({std::round((40000.5L + std::cos(angle) * 1e-10L) * 1e12L) / 1e12L,
+                        std::round((-30000.25L + std::sin(angle) * 1e-10L) * 1e12L) / 1e12L});
+    }
+  } else if (kind == "disk") {
+    while (points.size() < 4000) {
+      const long double x = unit(random), y = unit(random);
+      if (x * x + y * y <= 1) points.push_back({thousandths(x * 49999), thousandths(y * 49999)});
+    }
+  } else if (kind == "square") {
+    for (int i = 0; i < 4000; ++i)
+      points.push_back({thousandths(unit(random) * 49999), thousandths(unit(random) * 49999)});
+  } else if (kind == "gauss") {
+    std::normal_distribution<long double> normal(0, 8000);
+    for (int i = 0; i < 4000; ++i) points.push_back({thousandths(normal(random)), thousandths(normal(random))});
+  }
+  // Copies of points in every position of the file, the extremes' among them.
+  const bool everywhere = kind == "circle, copies everywhere";
+  const std::size_t copies = everywhere ? points.size() : points.size() / 10;
+  for (std::size_t i = 0; i < copies; ++i) points.push_back(points[random() % points.size()]);
+  std::shuffle(points.begin(), points.end(), random);
+  if (everywhere) {
+    const auto [low, high] = std::minmax_element(points.begin(), points.end(), [](const auto& a, const auto& b) {
+      return a.second < b.second || (a.second == b.second && a.first < b.first);
+    });
+    const auto lowest = *low, highest = *high;
+    points.insert(points.begin(), {highest, lowest});
+    points.insert(points.end(), {lowest, highest});
+  }
+  return points;
+}
+
+// The sector wrap gives the literal wrap's list and circle, and leaves the
+// point table as it found it, whether its sorted table held every point or
+// only those outside the inner polygon.
+TEST(WrapcircleSectorWrap, SameAsTheLiteralWrapOnAdversarialSets) {
+  std::mt19937_64 random(14);
+  for (const char* kind :
+       {"circle", "circle, copies everywhere", "lattice circle", "lattice circle at 40000", "lattice circle near 1e-15",
+        "line", "vertical line", "rows 1e-15", "rows 1e-6", "far clusters", "far clusters, a bridge between",
+        "picometres apart", "disk", "square", "gauss"}) {
+    const std::string file = file_of(adversarial_set(kind, random));
+    WrapState st = load_points(file), before = st;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    wrap_hull_by_sectors(st);
+    ASSERT_EQ(st.points.size(), before.points.size()) << kind;
+    for (std::size_t i = 0; i < st.points.size(); ++i)
+      ASSERT_TRUE(same_bits(st.points[i].x, before.points[i].x) && same_bits(st.points[i].y, before.points[i].y))
+          << kind << " point " << i;
+    EXPECT_EQ(outcome(file, true), outcome(file, false)) << kind;
+  }
+}
+
+}  // namespace

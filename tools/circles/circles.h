@@ -9,9 +9,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "programs.h"
+#include "runner.h"
 
 // ---- exact decimals (decimal.cpp) ----
 
@@ -48,11 +50,12 @@ struct PointSet {
   std::vector<double> x, y;             // when native
   std::vector<mpz_class> big_x, big_y;  // when not
   bool native = true;
-  int scale = 4;                  // at least 4 decimals, so the rounding margin is on the grid
-  bool integers = true;           // every coordinate a whole number
-  bool fit_int32 = true;          // ... and within signed 32 bits
-  bool within_wrap_reach = true;  // every coordinate within the 80-bit range wrapcircle reads
-  std::vector<long> lines;        // the line each point starts on
+  int scale = 4;                    // at least 4 decimals, so the rounding margin is on the grid
+  bool integers = true;             // every coordinate a whole number
+  bool fit_int32 = true;            // ... and within signed 32 bits
+  bool within_wrap_reach = true;    // every coordinate within the 80-bit range wrapcircle reads
+  std::vector<long> lines;          // the line each point starts on
+  long data_after_points_line = 0;  // where text goes on after the last counted point; 0: nothing does
   // The file read when its bytes are exactly what point_file_text writes, so that the programs
   // may get a copy of it; what identifies it tells whether it changed since. Path empty: none.
   struct Source {
@@ -145,19 +148,31 @@ struct MethodRun {
   std::string message;      // why skipped or failed: the program's own words when it has any
   std::string circle_text;  // the circle file as written, line end removed
   int exit_status = 0;
+  int signal = 0;  // the signal that ended it, 0 when none
   double seconds = 0;
   WrittenCircle circle;
   Verdict verdict;
 };
 
 const Method* find_method(const std::string& name);
+// "SIGSEGV"; "signal N" for a number without a name.
+std::string signal_name(int signal);
 // Where a program is: with --bin DIR, DIR/NAME/NAME (a build tree) or DIR/NAME (an installed
-// bin); else beside this tool once installed, or BUILD/NAME/NAME when this tool is
-// BUILD/tools/circles/circles. The first that exists, else the one to name in the message.
+// PREFIX/libexec/circles); else in PREFIX/libexec/circles once this tool is installed in
+// PREFIX/bin, or BUILD/NAME/NAME when this tool is BUILD/tools/circles/circles. The first that
+// exists, else the one to name in the message.
 std::string program_path(const Method& method, const std::string& bin_dir);
+
+// ---- one program on the user's own files (run.cpp) ----
+
+// circles run [--bin DIR] NAME [DIR], from the arguments after "run": becomes the program,
+// started in DIR. Returns only when it does not: 0 after --help, 125 for a wrong command line
+// or a DIR it cannot enter, 126 when the program cannot be started, 127 when it is not there.
+int run_program(int argc, char** argv);
 // point_path: the points as point_file_text writes them, copied in as the program's point file.
+// The program's process group and scratch directory are registered with `interruption`.
 MethodRun run_method(const Method& method, const PointSet& points, const std::string& point_path,
-                     const std::string& program, double timeout_seconds);
+                     const std::string& program, double timeout_seconds, Interruption* interruption);
 
 // ---- output (report.cpp, svg.cpp) ----
 
@@ -169,7 +184,11 @@ struct Report {
   std::vector<MethodRun> runs;
   std::string svg_path;
 };
-std::string table_text(const Report& report);
+// The heading, the table and, with `legend`, what its columns mean.
+std::string table_text(const Report& report, bool legend = true);
+// A header row and one row per program, fields separated by `separator` (',': CSV, quoted
+// where needed; '\t': TSV, without tabs or line ends inside a field).
+std::string rows_text(const Report& report, char separator);
 std::string json_text(const Report& report);
 std::string svg_text(const Report& report);
 // circles check: the one circle of report.runs, judged.
@@ -192,7 +211,7 @@ extern const char* const shape_names[7];
 // Throws std::invalid_argument for an unknown shape or a range out of reach.
 std::string generate_points(const GenOptions& options);
 
-// ---- progress on standard error for steps that take more than a second ----
+// ---- progress on standard error, when it is a terminal, for steps that take more than a second ----
 
 struct Progress {
   std::string what;
@@ -202,3 +221,26 @@ struct Progress {
 };
 void progress_tick(Progress& progress, double fraction);  // fraction < 0: unknown
 void progress_done(Progress& progress);
+// Ends an unfinished progress line with a line end, and shows no progress after it.
+void end_progress_line();
+
+// ---- the end on a signal (interrupt.cpp) ----
+
+// Made first in main, before any other thread: blocks SIGINT, SIGTERM and SIGHUP in
+// every thread and waits for them in a thread of its own. On the first it undoes the
+// interruption (the running program's process group, the scratch directories), ends
+// the progress line and exits with 128 + the signal number. Once destroyed, the run
+// ends as it is.
+class SignalWatch {
+ public:
+  explicit SignalWatch(Interruption& interruption);
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+  ~SignalWatch();
+
+ private:
+  void watch();
+  Interruption& interruption_;
+  int signals_ = -1, finished_ = -1;
+  std::thread watcher_;
+};

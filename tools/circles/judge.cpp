@@ -5,6 +5,7 @@
 #include "circles.h"
 #include "interval.h"
 #include "parts.h"
+#include "quote.h"
 
 bool parse_circle_text(const std::string& text, WrittenCircle& out) {
   size_t first = text.find(' ');
@@ -21,15 +22,6 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
-// The token as shown in a message: at most 40 bytes, control bytes as '?'.
-std::string shown(std::string_view token) {
-  std::string text(token.substr(0, 40));
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  return "\"" + text + (token.size() > 40 ? "...\"" : "\"");
-}
-
 }  // namespace
 
 WrittenCircle parse_circle_file(std::string_view text, const std::string& name) {
@@ -44,9 +36,10 @@ WrittenCircle parse_circle_file(std::string_view text, const std::string& name) 
     const size_t start = at;
     while (at < text.size() && !is_blank(text[at]) && !is_line_end(text[at])) ++at;
     const std::string_view token = text.substr(start, at - start);
-    if (count == 3) fail("line 1: " + shown(token) + " after the three numbers (centre x, centre y, radius)");
+    if (count == 3)
+      fail("line 1: " + common::quoted_token(token, false) + " after the three numbers (centre x, centre y, radius)");
     if (const char* what = parse_decimal(token, *values[count])) {
-      fail("line 1: the " + std::string(roles[count]) + " " + shown(token) + " " + what);
+      fail("line 1: the " + std::string(roles[count]) + " " + common::quoted_token(token, false) + " " + what);
     }
     circle.text[count++] = std::string(token);
   }

@@ -1,3 +1,4 @@
+#include <sys/prctl.h>
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -6,20 +7,107 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "circles.h"
 
 namespace {
 
-const char synopsis[] =
-    "usage: circles FILE [--json] [--svg OUT.svg] [--bin DIR] [--only NAME[,NAME]] [--timeout SECONDS]\n"
-    "       circles check POINTS CIRCLE [--json] [--svg OUT.svg]\n"
-    "       circles gen [--count N] [--shape SHAPE] [--range R] [--decimals D] [--lf] [--seed S] [--out FILE]\n"
-    "       circles --help | circles check --help | circles gen --help | circles --version\n";
+// A wrong command line: said in one line, with the help to read. `command` is the
+// subcommand whose help applies ("" for circles itself).
+struct UsageError : std::runtime_error {
+  std::string command;
+  UsageError(const std::string& what, std::string subcommand = "")
+      : std::runtime_error(what), command(std::move(subcommand)) {}
+};
 
-int usage_error(const std::string& what) {
-  fprintf(stderr, "circles: %s\n%s", what.c_str(), synopsis);
+int usage_error(const UsageError& error) {
+  const std::string help = error.command.empty() ? "circles --help" : "circles " + error.command + " --help";
+  fprintf(stderr, "circles: %s\nTry '%s'.\n", error.what(), help.c_str());
   return 2;
+}
+
+// Checks the words of the command line against the options that `app` and its subcommands
+// declare, says the first fault in plain words, and hands CLI11 each option with its value
+// as one word (--svg=-), so a value that starts with '-' is never taken for an option.
+std::vector<std::string> checked_arguments(const CLI::App& app, int argc, char** argv) {
+  std::vector<std::string> words{argv[0]};
+  const CLI::App* command = &app;
+  std::string command_name;
+  size_t positionals = 0;
+  bool options_ended = false, help_asked = false;
+  const auto positional_options = [&] {
+    return command->get_options([](const CLI::Option* option) { return !option->nonpositional(); });
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (!options_ended && word == "--") {
+      options_ended = true;
+      words.push_back(word);
+      continue;
+    }
+    if (options_ended || word == "-" || word[0] != '-') {
+      if (command == &app && positionals == 0 && !options_ended) {
+        const auto named = app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == word; });
+        if (!named.empty()) {
+          command = named.front();
+          command_name = word;
+          words.push_back(word);
+          continue;
+        }
+      }
+      if (positionals == positional_options().size()) {
+        throw UsageError("unexpected argument '" + word + "'", command_name);
+      }
+      ++positionals;
+      words.push_back(word);
+      continue;
+    }
+    const size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    const CLI::Option* option = command->get_option_no_throw(name);
+    if (!option) throw UsageError("unknown option '" + name + "'", command_name);
+    if (option == command->get_help_ptr() || name == "--version") help_asked = true;
+    const bool takes_value = option->get_expected_max() > 0;
+    if (!takes_value && equals != std::string::npos) {
+      throw UsageError("option '" + name + "' takes no value", command_name);
+    }
+    if (takes_value && equals == std::string::npos) {
+      if (i + 1 == argc || (argv[i + 1][0] == '-' && argv[i + 1][1] == '-')) {
+        throw UsageError("option '" + name + "' needs a value", command_name);
+      }
+      words.push_back(name + "=" + argv[++i]);
+      continue;
+    }
+    words.push_back(word);
+  }
+  if (!help_asked) {
+    const std::vector<const CLI::Option*> expected = positional_options();
+    for (size_t k = positionals; k < expected.size(); ++k) {
+      if (expected[k]->get_required()) throw UsageError(expected[k]->get_name() + " is missing", command_name);
+    }
+  }
+  return words;
+}
+
+// A whole number from `low` to `high` given to `option`; exponents are fine (1e6).
+long long whole_number(const std::string& option, const std::string& text, long long low, long long high,
+                       const std::string& command) {
+  Decimal value;
+  if (parse_decimal(text, value)) throw UsageError(option + ": '" + text + "' is not a number", command);
+  if (value.scale != 0 || value.digits < mpz_class(std::to_string(low)) ||
+      value.digits > mpz_class(std::to_string(high))) {
+    throw UsageError(
+        option + ": '" + text + "' is not a whole number from " + std::to_string(low) + " to " + std::to_string(high),
+        command);
+  }
+  return value.digits.get_si();
+}
+
+// Both names the same file, or would once the picture is written.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return a == b || std::filesystem::equivalent(a, b, error);
 }
 
 bool write_file(const std::string& path, const std::string& text) {
@@ -44,11 +132,13 @@ int finish_output(int status, int failure) {
   return status;
 }
 
+// The exit statuses of circles FILE.
+const int all_ran = 0, unusable = 1, some_failed = 3;
+
 struct TableOptions {
-  std::string file, svg_path, bin_dir;
-  std::vector<std::string> only;
-  bool json = false;
-  int timeout = 0;
+  std::string file, svg_path, bin_dir, only, timeout;
+  std::string format;  // "" (the table), table, csv, tsv or json: the last of --format, --json and --csv
+  bool quiet = false, require_enclosing = false;
 };
 
 struct CheckOptions {
@@ -56,14 +146,62 @@ struct CheckOptions {
   bool json = false;
 };
 
+struct GenText {
+  std::string count, range, decimals, seed, out;
+  bool lf = false;
+};
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The programs named by --only, in the table's order; empty: all of them.
+std::vector<std::string> only_names(const std::string& list) {
+  std::vector<std::string> names;
+  if (list.empty()) return names;
+  std::string known;
+  for (const Method& method : methods) known += (known.empty() ? "" : ", ") + std::string(method.name);
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = list.find(',', from);
+    const std::string name = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    if (!find_method(name)) throw UsageError("--only: unknown program " + quoted(name) + " (" + known + ")");
+    names.push_back(name);
+    if (comma == std::string::npos) return names;
+    from = comma + 1;
+  }
+}
+
+GenOptions gen_options_of(const GenText& text, const std::string& shape) {
+  GenOptions options;
+  options.shape = shape;
+  options.lf = text.lf;
+  if (std::find(std::begin(shape_names), std::end(shape_names), shape) == std::end(shape_names)) {
+    std::string known;
+    for (const char* name : shape_names) known += (known.empty() ? "" : ", ") + std::string(name);
+    throw UsageError("--shape: unknown shape " + quoted(shape) + " (" + known + ")", "gen");
+  }
+  if (!text.count.empty()) options.count = whole_number("--count", text.count, 1, 2147483647, "gen");
+  if (!text.range.empty()) options.range = whole_number("--range", text.range, 1, 1000000000000000000, "gen");
+  if (!text.decimals.empty())
+    options.decimals = static_cast<int>(whole_number("--decimals", text.decimals, 0, 18, "gen"));
+  if (!text.seed.empty()) {
+    Decimal seed;
+    if (parse_decimal(text.seed, seed)) throw UsageError("--seed: '" + text.seed + "' is not a number", "gen");
+    if (seed.scale != 0 || !seed.digits.fits_slong_p()) {
+      throw UsageError("--seed: '" + text.seed + "' is not a whole number from -2^63 to 2^63 - 1", "gen");
+    }
+    options.seed = static_cast<uint64_t>(seed.digits.get_si());
+  }
+  return options;
+}
+
 int generate(const GenOptions& options, const std::string& out) {
   std::string text;
   try {
     text = generate_points(options);
   } catch (const std::invalid_argument& error) {
-    return usage_error(error.what());
+    throw UsageError(error.what(), "gen");
   }
-  if (out.empty()) {
+  if (out.empty() || out == "-") {
     write_stdout(text);
   } else if (!write_file(out, text)) {
     fprintf(stderr, "circles: %s: cannot write: %s\n", out.c_str(), strerror(errno));
@@ -72,9 +210,14 @@ int generate(const GenOptions& options, const std::string& out) {
   return 0;
 }
 
-// Writes the picture when one is asked for; false (with the message printed) when it cannot.
+// Writes the picture when one is asked for, to standard output for "-"; false (with
+// the message printed) when it cannot.
 bool draw(Report& report, const std::string& svg_path) {
   if (svg_path.empty()) return true;
+  if (svg_path == "-") {
+    write_stdout(svg_text(report));
+    return true;
+  }
   if (!write_file(svg_path, svg_text(report))) {
     fprintf(stderr, "circles: %s: cannot write the picture: %s\n", svg_path.c_str(), strerror(errno));
     return false;
@@ -93,54 +236,96 @@ Report report_on(const PointSet& points, const std::string& file) {
   return report;
 }
 
-int table(const TableOptions& options) {
-  PointSet points;
+// Reads the point file, saying on standard error what went wrong or what was not read.
+bool read_points(const std::string& file, PointSet& points) {
   try {
-    points = read_point_file(options.file);
+    points = read_point_file(file);
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
-    return 1;
+    return false;
   }
+  if (points.data_after_points_line != 0) {
+    fprintf(stderr, "circles: %s: line %ld: warning: the file goes on after its %zu points; the rest is not read\n",
+            file == "-" ? standard_input_name : file.c_str(), points.data_after_points_line, points.size());
+  }
+  return true;
+}
+
+std::string table_in(const Report& report, const std::string& format, bool quiet) {
+  if (format == "json") return json_text(report);
+  if (format == "csv" || format == "tsv") return rows_text(report, format == "csv" ? ',' : '\t');
+  return table_text(report, !quiet);
+}
+
+int table(const TableOptions& options, Interruption& interruption) {
+  const std::vector<std::string> only = only_names(options.only);
+  const std::string formats[] = {"", "table", "csv", "tsv", "json"};
+  if (std::find(std::begin(formats), std::end(formats), options.format) == std::end(formats)) {
+    throw UsageError("--format: unknown format " + quoted(options.format) + " (table, csv, tsv, json)");
+  }
+  const double timeout =
+      options.timeout.empty() ? 0 : static_cast<double>(whole_number("--timeout", options.timeout, 1, 1000000, ""));
+  if (!options.format.empty() && options.svg_path == "-") {
+    throw UsageError("--svg - writes the picture to standard output, where the " + options.format + " would go");
+  }
+  if (options.file != "-" && !options.svg_path.empty() && same_file(options.svg_path, options.file)) {
+    throw UsageError("--svg: " + quoted(options.svg_path) + " is the point file; the picture would overwrite it");
+  }
+  PointSet points;
+  if (!read_points(options.file, points)) return unusable;
   Report report = report_on(points, options.file);
-  // Written once, in blocks; each program gets a copy.
-  std::string folder_path = (std::filesystem::temp_directory_path() / "circles-points-XXXXXX").string();
-  if (!mkdtemp(folder_path.data())) {
-    fprintf(stderr, "circles: cannot make a temporary directory: %s\n", strerror(errno));
-    return 1;
-  }
-  struct Removed {
-    std::string path;
-    ~Removed() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
+  // Orphans of a program come to this process, which waits for their end.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  std::string point_path;
+  try {
+    // Written once; each program gets a copy.
+    ScratchDirectory folder(&interruption, "circles-points");
+    point_path = folder.path + "/points.txt";
+    if (!write_point_file(points, point_path)) {
+      fprintf(stderr, "circles: %s: cannot write the points for the programs: %s\n", point_path.c_str(),
+              strerror(errno));
+      return unusable;
     }
-  } removed{folder_path};
-  const std::string point_path = folder_path + "/points.txt";
-  if (!write_point_file(points, point_path)) {
-    fprintf(stderr, "circles: %s: cannot write the points for the programs: %s\n", point_path.c_str(), strerror(errno));
-    return 1;
-  }
-  for (const Method& method : methods) {
-    if (!options.only.empty() &&
-        std::find(options.only.begin(), options.only.end(), method.name) == options.only.end()) {
-      continue;
+    folder.release();
+    int status = all_ran;
+    for (const Method& method : methods) {
+      if (!only.empty() && std::find(only.begin(), only.end(), method.name) == only.end()) continue;
+      MethodRun run =
+          run_method(method, points, point_path, program_path(method, options.bin_dir), timeout, &interruption);
+      if (run.status == MethodRun::ok) run.verdict = judge_circle(points, report.hull, run.circle, report.smallest);
+      // A program skipped because it cannot read the points fails only the runs that asked for it by name.
+      const bool failed = run.status == MethodRun::failed || (run.status == MethodRun::skipped && !only.empty()) ||
+                          (options.require_enclosing && run.status == MethodRun::ok && !run.verdict.outside.empty());
+      if (failed) status = some_failed;
+      report.runs.push_back(std::move(run));
     }
-    MethodRun run = run_method(method, points, point_path, program_path(method, options.bin_dir), options.timeout);
-    if (run.status == MethodRun::ok) run.verdict = judge_circle(points, report.hull, run.circle, report.smallest);
-    report.runs.push_back(std::move(run));
+    if (!draw(report, options.svg_path)) return unusable;
+    if (options.svg_path != "-") write_stdout(table_in(report, options.format, options.quiet));
+    return status;
+  } catch (const std::runtime_error& error) {
+    fprintf(stderr, "circles: %s\n", error.what());
+    return unusable;
   }
-  const int status = draw(report, options.svg_path) ? 0 : 1;
-  write_stdout(options.json ? json_text(report) : table_text(report));
-  return status;
 }
 
 // 0: every point inside the circle's margin; 1: some outside; 2: the input is wrong.
 int check(const CheckOptions& options) {
+  if (options.points == "-" && options.circle == "-") {
+    throw UsageError("POINTS and CIRCLE cannot both be standard input", "check");
+  }
+  if (options.json && options.svg_path == "-") {
+    throw UsageError("--svg - writes the picture to standard output, where the json would go", "check");
+  }
+  for (const std::string& input : {options.points, options.circle}) {
+    if (input != "-" && !options.svg_path.empty() && same_file(options.svg_path, input)) {
+      throw UsageError("--svg: " + quoted(options.svg_path) + " is an input; the picture would overwrite it", "check");
+    }
+  }
   PointSet points;
   WrittenCircle circle;
   const std::string circle_name = options.circle == "-" ? standard_input_name : options.circle;
+  if (!read_points(options.points, points)) return 2;
   try {
-    points = read_point_file(options.points);
     circle = parse_circle_file(read_whole_file(options.circle), circle_name);
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
@@ -156,70 +341,113 @@ int check(const CheckOptions& options) {
   run.verdict = judge_circle(points, report.hull, circle, report.smallest);
   report.runs.push_back(std::move(run));
   if (!draw(report, options.svg_path)) return 2;
-  write_stdout(options.json ? check_json(report) : check_text(report));
+  if (options.svg_path != "-") write_stdout(options.json ? check_json(report) : check_text(report));
   return report.runs.front().verdict.outside.empty() ? 0 : 1;
 }
+
+const char table_statuses[] =
+    "Exit status: 0 when every program ran and wrote a circle (one skipped because it cannot read\n"
+    "the points counts only when --only names it); 1 when the point file cannot be used or the\n"
+    "picture or standard output cannot be written; 2 for a wrong command line; 3 when some program\n"
+    "could not run, failed or timed out, or, with --require-enclosing, left a point outside.\n"
+    "128 + N after signal N (SIGINT, SIGTERM, SIGHUP).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, so that the program gets the process as circles got it.
+  if (argc > 1 && std::string_view(argv[1]) == "run") return finish_output(run_program(argc - 1, argv + 1), 125);
+
+  Interruption interruption;
+  const SignalWatch signal_watch(interruption);
+
   CLI::App app{"Runs the four circle programs on a point file and judges each circle exactly.", "circles"};
+  // A repeated option: the last one wins, for every option.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_version_flag("--version", "circles " CIRCLES_VERSION);
-  app.footer(
-      "Point files: the count, then x y per point; integers or reals; CR LF or LF.\n"
-      "See circles(1).");
+  app.footer(std::string("Point files: the count, then x y per point; integers or reals; any line ends.\n") +
+             "circles run NAME [DIR] runs one program in DIR; see circles run --help.\n" + table_statuses +
+             "See circles(1).");
 
   TableOptions table_options;
   app.add_option("FILE", table_options.file, "the point file; - reads standard input");
-  app.add_flag("--json", table_options.json, "print JSON instead of the table");
-  app.add_option("--svg", table_options.svg_path, "draw the points and the circles into OUT.svg")->type_name("OUT.svg");
-  app.add_option("--bin", table_options.bin_dir, "run DIR/NAME/NAME or DIR/NAME instead of the programs beside circles")
+  const auto format_is = [&](const char* format) {
+    return [&table_options, format] { table_options.format = format; };
+  };
+  app.add_flag_callback("--json", format_is("json"), "print JSON instead of the table (as --format json)")
+      ->trigger_on_parse();
+  app.add_flag_callback("--csv", format_is("csv"), "print the rows as CSV (as --format csv)")->trigger_on_parse();
+  app.add_option("--format", table_options.format, "table (the default), csv, tsv or json")
+      ->type_name("FORMAT")
+      ->trigger_on_parse();
+  app.add_flag("--quiet", table_options.quiet, "print the table without the legend");
+  app.add_option("--svg", table_options.svg_path, "draw the points and the circles into OUT.svg; - for standard output")
+      ->type_name("OUT.svg");
+  app.add_option("--bin", table_options.bin_dir,
+                 "run DIR/NAME/NAME or DIR/NAME instead of the programs beside circles (default: those)")
       ->type_name("DIR");
-  std::vector<std::string> names;
-  for (const Method& method : methods) names.push_back(method.name);
-  app.add_option("--only", table_options.only, "run just these programs")
-      ->delimiter(',')
-      ->type_name("NAME[,NAME]")
-      ->check(CLI::IsMember(names));
-  app.add_option("--timeout", table_options.timeout, "stop a program after this many seconds")
-      ->type_name("SECONDS")
-      ->check(CLI::Range(1, 1000000));
+  app.add_option("--only", table_options.only, "run just these programs (default: all four)")->type_name("NAME[,NAME]");
+  app.add_option("--timeout", table_options.timeout,
+                 "stop a program after this many seconds, 1 to 1000000 (default: none)")
+      ->type_name("SECONDS");
+  app.add_flag("--require-enclosing", table_options.require_enclosing,
+               "exit 3 also when a circle leaves a point outside");
 
   CheckOptions check_options;
-  CLI::App* check_command = app.add_subcommand(
-      "check", "judge a circle file against a point file, exactly (exit 0: encloses, 1: a point outside)");
+  CLI::App* check_command = app.add_subcommand("check", "judge a circle file against a point file, exactly");
+  check_command->footer(
+      "Exit status: 0 when no point lies outside the circle; 1 when some do; 2 for a wrong command\n"
+      "line, a point or circle file that cannot be used, or a picture or standard output that cannot\n"
+      "be written. See circles(1).");
   check_command->add_option("POINTS", check_options.points, "the point file; - reads standard input")->required();
-  check_command->add_option("CIRCLE", check_options.circle, "the circle file: centre x, centre y, radius")->required();
+  check_command
+      ->add_option("CIRCLE", check_options.circle,
+                   "the circle file: centre x, centre y, radius; - reads standard input")
+      ->required();
   check_command->add_flag("--json", check_options.json, "print JSON");
-  check_command->add_option("--svg", check_options.svg_path, "draw the points, the circle and the smallest circle")
+  check_command
+      ->add_option("--svg", check_options.svg_path,
+                   "draw the points, the circle and the smallest circle; - for standard output")
       ->type_name("OUT.svg");
 
-  GenOptions gen_options;
-  std::string gen_out;
-  long long seed = 1;
+  GenText gen_text;
+  std::string shape = "square";
   CLI::App* gen_command = app.add_subcommand("gen", "write a point file, the same for the same seed on every machine");
-  gen_command->add_option("--count", gen_options.count, "number of points (1000)");
-  gen_command->add_option("--shape", gen_options.shape, "square disk gauss cluster circle duplicates line (square)");
-  gen_command->add_option("--range", gen_options.range, "coordinates within [-R, R] (1000)")->type_name("R");
-  gen_command->add_option("--decimals", gen_options.decimals, "decimals of each coordinate (0: integers)")
-      ->type_name("D")
-      ->check(CLI::Range(0, 99));
-  gen_command->add_flag("--lf", gen_options.lf, "LF line ends instead of CR LF");
-  gen_command->add_option("--seed", seed, "seed of the generator (1)")->type_name("S");
-  gen_command->add_option("--out", gen_out, "write to FILE instead of standard output")->type_name("FILE");
+  gen_command->footer(
+      "Exit status: 0 when written; 1 when the output cannot be written; 2 for a wrong command line.\n"
+      "See circles(1).");
+  gen_command->add_option("--count", gen_text.count, "number of points, 1 to 2147483647 (default 1000)")
+      ->type_name("N");
+  gen_command->add_option("--shape", shape, "square, disk, gauss, cluster, circle, duplicates or line (default square)")
+      ->type_name("SHAPE");
+  gen_command->add_option("--range", gen_text.range, "coordinates within [-R, R], R from 1 (default 1000)")
+      ->type_name("R");
+  gen_command->add_option("--decimals", gen_text.decimals, "decimals of each coordinate, 0 to 18 (default 0: integers)")
+      ->type_name("D");
+  gen_command->add_flag("--lf", gen_text.lf, "LF line ends instead of CR LF");
+  gen_command->add_option("--seed", gen_text.seed, "seed of the generator (default 1)")->type_name("S");
+  gen_command->add_option("--out", gen_text.out, "write to FILE instead of standard output; - for standard output")
+      ->type_name("FILE");
   app.require_subcommand(0, 1);
 
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return finish_output(app.exit(error), 1);  // --help, --version
-    return usage_error(error.what());
+    const std::vector<std::string> words = checked_arguments(app, argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& word : words) pointers.push_back(word.c_str());
+    try {
+      app.parse(static_cast<int>(pointers.size()), pointers.data());
+    } catch (const CLI::ParseError& error) {
+      if (error.get_exit_code() == 0) return finish_output(app.exit(error), 1);  // --help, --version
+      const std::string command = *check_command ? "check" : *gen_command ? "gen" : "";
+      throw UsageError(error.what(), command);
+    }
+    if (*gen_command) {
+      return finish_output(generate(gen_options_of(gen_text, shape), gen_text.out), 1);
+    }
+    if (*check_command) return finish_output(check(check_options), 2);  // 1 would say a point lies outside
+    if (table_options.file.empty()) throw UsageError("no point file given");
+    return finish_output(table(table_options, interruption), unusable);
+  } catch (const UsageError& error) {
+    return usage_error(error);
   }
-  if (*gen_command) {
-    gen_options.seed = static_cast<uint64_t>(seed);
-    return finish_output(generate(gen_options, gen_out), 1);
-  }
-  if (*check_command) return finish_output(check(check_options), 2);  // 1 would say a point lies outside
-  if (table_options.file.empty()) return usage_error("no point file given");
-  return finish_output(table(table_options), 1);
 }

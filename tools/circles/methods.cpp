@@ -3,26 +3,47 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "circles.h"
 #include "runner.h"
 
 namespace fs = std::filesystem;
 
-// On a terminal the line is redrawn in place; elsewhere it is written once and finished when done.
+// Progress is for a person watching: on a terminal the line is redrawn in place;
+// standard error that goes elsewhere gets none.
 static const bool terminal = isatty(2);
+
+namespace {
+
+// The one progress line of standard error, which a signal may end from another thread.
+struct ProgressLine {
+  std::mutex mutex;
+  bool open = false;    // written without its line end
+  bool closed = false;  // ended for good
+};
+
+ProgressLine& progress_line() {
+  static ProgressLine line;
+  return line;
+}
+
+}  // namespace
 
 void progress_tick(Progress& progress, double fraction) {
   using namespace std::chrono;
+  if (!terminal) return;
   auto now = steady_clock::now();
   if (now - progress.start < seconds(1) || now - progress.last_shown < milliseconds(200)) return;
-  if (!terminal) {
-    if (!progress.shown) fprintf(stderr, "circles: %s...", progress.what.c_str());
-  } else if (fraction >= 0) {
+  ProgressLine& line = progress_line();
+  const std::lock_guard<std::mutex> lock(line.mutex);
+  if (line.closed) return;
+  if (fraction >= 0) {
     fprintf(stderr, "\rcircles: %s... %3.0f%%", progress.what.c_str(), 100 * fraction);
   } else {
     fprintf(stderr, "\rcircles: %s... %.0f s", progress.what.c_str(), duration<double>(now - progress.start).count());
   }
+  line.open = true;
   progress.shown = true;
   progress.last_shown = now;
 }
@@ -30,12 +51,28 @@ void progress_tick(Progress& progress, double fraction) {
 void progress_done(Progress& progress) {
   if (!progress.shown) return;
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - progress.start).count();
-  if (terminal) fprintf(stderr, "\rcircles: %s...", progress.what.c_str());
-  fprintf(stderr, " done in %.1f s        \n", elapsed);
+  ProgressLine& line = progress_line();
+  const std::lock_guard<std::mutex> lock(line.mutex);
   progress.shown = false;
+  if (line.closed) return;
+  fprintf(stderr, "\rcircles: %s... done in %.1f s        \n", progress.what.c_str(), elapsed);
+  line.open = false;
+}
+
+void end_progress_line() {
+  ProgressLine& line = progress_line();
+  const std::lock_guard<std::mutex> lock(line.mutex);
+  if (line.open) fputs("\n", stderr);
+  line.open = false;
+  line.closed = true;
 }
 
 const Method* find_method(const std::string& name) { return programs::find(name); }
+
+std::string signal_name(int signal) {
+  const char* abbreviation = sigabbrev_np(signal);
+  return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
+}
 
 static bool executable_file(const fs::path& path) {
   std::error_code error;
@@ -51,13 +88,14 @@ std::string program_path(const Method& method, const std::string& bin_dir) {
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     const fs::path here = error ? fs::path("build/tools/circles") : self.parent_path();
     const fs::path build_tree = here.parent_path().parent_path() / method.name / method.name;
-    const fs::path installed = here / method.name;
+    const fs::path installed = (here / PROGRAM_DIR_FROM_BIN / method.name).lexically_normal();
     const bool in_build_tree = here.filename() == "circles" && here.parent_path().filename() == "tools";
     candidates =
         in_build_tree ? std::vector<fs::path>{build_tree, installed} : std::vector<fs::path>{installed, build_tree};
   }
+  // Absolute: the program runs in a directory of its own.
   for (const fs::path& candidate : candidates) {
-    if (executable_file(candidate)) return candidate.string();
+    if (executable_file(candidate)) return fs::absolute(candidate).string();
   }
   return candidates.front().string();
 }
@@ -79,7 +117,7 @@ static std::string own_words(const std::string& err, const std::string& out) {
 }
 
 MethodRun run_method(const Method& method, const PointSet& points, const std::string& point_path,
-                     const std::string& program, double timeout_seconds) {
+                     const std::string& program, double timeout_seconds, Interruption* interruption) {
   MethodRun run;
   run.method = &method;
   if (method.reads_integers() && !points.integers) {
@@ -105,6 +143,7 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
   Progress progress{std::string("running ") + method.name};
   RunSetup setup;
   setup.copies[method.point_file] = point_path;
+  setup.interruption = interruption;
   RunResult result;
   try {
     result = run_isolated(program, setup, timeout_seconds, [&] { progress_tick(progress, -1); });
@@ -121,7 +160,10 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
     run.exit_status = 0;
     run.message = "stopped after " + std::to_string(static_cast<long>(timeout_seconds)) + " s without a result";
   } else if (result.signal != 0) {
-    run.message = "killed by signal " + std::to_string(result.signal) + " (" + strsignal(result.signal) + ")";
+    run.signal = result.signal;
+    const std::string words = own_words(result.err, result.out);
+    run.message = "killed by " + signal_name(result.signal) + " (" + strsignal(result.signal) + ")" +
+                  (words.empty() ? "" : ": " + words);
   } else if (result.exit_status != 0) {
     std::string words = own_words(result.err, result.out);
     run.message = "exit " + std::to_string(run.exit_status) + (words.empty() ? "" : ": " + words);

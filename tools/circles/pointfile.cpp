@@ -15,6 +15,7 @@
 
 #include "circles.h"
 #include "parts.h"
+#include "quote.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ struct Scanner {
   uint64_t token_offset = 0;  // where the last token starts in the file
   uint32_t gap = 0;           // the white space before it, its last four bytes
   int gap_size = 0;           // ... and how many bytes it took
+  bool started = false;
 
   // Keeps text[from...], appends the next block; false when there is none.
   bool refill(size_t& from) {
@@ -84,6 +86,14 @@ struct Scanner {
     from = 0;
     if (!more(text)) ended = true;
     return true;
+  }
+  // A UTF-8 byte order mark before the count, as some editors write, is no part of the data.
+  void skip_byte_order_mark() {
+    started = true;
+    size_t from = at;
+    while (text.size() - at < 3 && refill(from)) {
+    }
+    if (text.compare(at, 3, "\xEF\xBB\xBF") == 0) at += 3;
   }
   // Where the white space from `at` on ends, up to the block's last byte, where whether an LF
   // follows a CR is not yet known; the lines it ends and its bytes added to `space`. In locals:
@@ -128,6 +138,7 @@ struct Scanner {
     return true;
   }
   bool next(std::string_view& token, long& token_line) {
+    if (!started) skip_byte_order_mark();
     gap = 0;
     gap_size = 0;
     for (;;) {
@@ -175,14 +186,6 @@ struct Scanner {
     return gap_size == static_cast<int>(white.size()) && gap == bytes;
   }
 };
-
-std::string shown(std::string_view token) {
-  std::string text(token.substr(0, 40));
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  return "\"" + text + (token.size() > 40 ? "...\"" : "\"");
-}
 
 // The whole token as read_plain reads it; false when it is not such a number.
 bool parse_plain(std::string_view token, int64_t& digits, int& scale, bool& written) {
@@ -311,9 +314,10 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
   long line = 1;
   if (!scanner.next(token, line)) fail(scanner.line, "the file holds no count");
   Decimal count;
-  if (const char* what = parse_decimal(token, count)) fail(line, "the count " + shown(token) + " " + what);
+  if (const char* what = parse_decimal(token, count))
+    fail(line, "the count " + common::quoted_token(token, false) + " " + what);
   if (count.scale != 0 || count.digits < 1 || count.digits > INT_MAX) {
-    fail(line, "the count " + shown(token) + " is not a whole number from 1 to 2147483647");
+    fail(line, "the count " + common::quoted_token(token, false) + " is not a whole number from 1 to 2147483647");
   }
   const long n = count.digits.get_si();
   written_form = scanner.token_offset == 0 && token == std::to_string(n);
@@ -336,7 +340,8 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
         }
         plain = parse_plain(token, digits, value.scale, written);
         if (!plain) {
-          if (const char* what = parse_decimal(token, value)) fail(line, shown(token) + " " + what);
+          if (const char* what = parse_decimal(token, value))
+            fail(line, common::quoted_token(token, false) + " " + what);
         }
       }
       written_form = written_form && plain && written && scanner.gap_is(axis == 0 ? "\r\n" : " ");
@@ -346,6 +351,8 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
     if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(n));
   }
   written_form = written_form && scanner.rest_is("\r\n");
+  // The points were read; what follows them may say the count line is not what it seems.
+  if (scanner.next(token, line)) builder.points.data_after_points_line = line;
   builder.finish();
   progress_done(progress);
   return std::move(builder.points);
@@ -508,6 +515,7 @@ bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& p
         continue;
       }
       if (token > static_cast<size_t>(2 * n)) {  // beyond the last point: not the written form
+        points.data_after_points_line = line + static_cast<long>(block.breaks[k]);
         form = false;
         break;
       }
@@ -521,10 +529,12 @@ bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& p
         points.y.push_back(block.values[k]);
       }
     }
+    if (points.data_after_points_line != 0) break;  // what comes after it is never read
     gap = block.values.empty() ? gap + block.tail : block.tail;
     line += block.line_breaks;
     if (n > 0) progress_tick(progress, static_cast<double>(points.y.size()) / static_cast<double>(n));
   }
+  for (auto& block : reading) block.wait();
   progress_done(progress);
   if (n < 0 || points.y.size() != static_cast<size_t>(n)) return false;
   points.scale = 4;

@@ -67,10 +67,13 @@ Json smallest_json(const Report& report) {
   return json;
 }
 
-void put_circle(Json& json, const WrittenCircle& circle) {
+// The circle as written and its three numbers.
+Json circle_json(const WrittenCircle& circle) {
+  Json json{{"text", circle.text[0] + " " + circle.text[1] + " " + circle.text[2]}};
   put_number(json, "x", decimal_text(circle.x.digits, circle.x.scale));
   put_number(json, "y", decimal_text(circle.y.digits, circle.y.scale));
   put_number(json, "r", decimal_text(circle.r.digits, circle.r.scale));
+  return json;
 }
 
 void put_figures(Json& json, const Verdict& verdict) {
@@ -86,7 +89,7 @@ void put_figures(Json& json, const Verdict& verdict) {
 
 }  // namespace
 
-std::string table_text(const Report& report) {
+std::string table_text(const Report& report, bool legend) {
   std::string text = heading(report) + smallest_line(report) + "\n";
 
   std::vector<std::vector<std::string>> rows{
@@ -116,30 +119,74 @@ std::string table_text(const Report& report) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
   }
-  text += std::string("\n") + margin_note;
+  if (legend) text += std::string("\n") + margin_note;
   if (!report.svg_path.empty()) text += "\npicture: " + report.svg_path + "\n";
+  return text;
+}
+
+namespace {
+
+std::string status_name(const MethodRun& run) {
+  return run.status == MethodRun::ok ? "ok" : run.status == MethodRun::skipped ? "skipped" : "failed";
+}
+
+// RFC 4180: a field with a separator, a quote or a line end is quoted, its quotes doubled.
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string field = "\"";
+  for (char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return field + "\"";
+}
+
+std::string tsv_field(std::string text) {
+  for (char& c : text) {
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string rows_text(const Report& report, char separator) {
+  std::vector<std::vector<std::string>> rows{
+      {"method", "status", "centre_x", "centre_y", "radius", "outside", "max_excess", "ratio", "seconds", "message"}};
+  for (const MethodRun& run : report.runs) {
+    if (run.status != MethodRun::ok) {
+      rows.push_back({run.method->name, status_name(run), "", "", "", "", "", "", "", run.message});
+      continue;
+    }
+    rows.push_back({run.method->name, status_name(run), run.circle.text[0], run.circle.text[1], run.circle.text[2],
+                    std::to_string(run.verdict.outside.size()), excess_text(run.verdict, 6), ratio_text(run.verdict, 6),
+                    format("%.3f", run.seconds), ""});
+  }
+  std::string text;
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) text += separator;
+      text += separator == ',' ? csv_field(row[c]) : tsv_field(row[c]);
+    }
+    text += separator == ',' ? "\r\n" : "\n";
+  }
   return text;
 }
 
 std::string json_text(const Report& report) {
   Json rows = Json::array();
   for (const MethodRun& run : report.runs) {
-    Json entry{{"method", run.method->name}};
+    Json entry{{"method", run.method->name}, {"status", status_name(run)}};
     if (run.status == MethodRun::ok) {
-      entry["status"] = "ok";
-      entry["circle"] = run.circle_text;
-      put_circle(entry, run.circle);
+      entry["circle"] = circle_json(run.circle);
       entry["outside"] = run.verdict.outside.size();
       put_figures(entry, run.verdict);
       entry["seconds"] = number_of(format("%.3f", run.seconds));
     } else {
-      entry["status"] = run.status == MethodRun::skipped ? "skipped" : "failed";
       if (run.status == MethodRun::failed) entry["exit_status"] = run.exit_status;
+      if (run.signal != 0) entry["signal"] = signal_name(run.signal);
       entry["message"] = run.message;
     }
     rows.push_back(std::move(entry));
   }
-  Json json{{"file", report.file},
+  Json json{{"points_file", report.file},
             {"points", report.points->size()},
             {"hull_vertices", report.hull.size()},
             {"smallest", smallest_json(report)},
@@ -183,18 +230,15 @@ std::string check_json(const Report& report) {
   Json outside = Json::array();
   for (size_t k = 0; k < run.verdict.outside.size() && k < listed_outside; ++k) {
     const size_t i = run.verdict.outside[k];
-    Json point{{"point", i + 1},
-               {"line", points.lines[i]},
-               {"x", decimal_text(points.exact_x(i), points.scale)},
-               {"y", decimal_text(points.exact_y(i), points.scale)}};
+    Json point{{"point", i + 1}, {"line", points.lines[i]}};
+    put_number(point, "x", decimal_text(points.exact_x(i), points.scale));
+    put_number(point, "y", decimal_text(points.exact_y(i), points.scale));
     put_number(point, "excess", excess_of(points, run.circle, i, 6));
     outside.push_back(std::move(point));
   }
-  Json circle{{"text", run.circle.text[0] + " " + run.circle.text[1] + " " + run.circle.text[2]}};
-  put_circle(circle, run.circle);
   Json json{
-      {"points_file", report.file},           {"circle_file", run.method->name}, {"points", points.size()},
-      {"hull_vertices", report.hull.size()},  {"circle", std::move(circle)},     {"smallest", smallest_json(report)},
+      {"points_file", report.file},           {"circle_file", run.method->name},   {"points", points.size()},
+      {"hull_vertices", report.hull.size()},  {"circle", circle_json(run.circle)}, {"smallest", smallest_json(report)},
       {"outside", run.verdict.outside.size()}};
   put_figures(json, run.verdict);
   json["outside_points"] = std::move(outside);

@@ -47,23 +47,6 @@ void drain(int pipe_end, std::string& text) {
 // Exit codes of the child before the program starts; unlike any the programs use.
 const int child_setup_failed = 120, exec_failed = 121, limit_failed = 122;
 
-// Removes the temporary directory however the run ends.
-struct TemporaryDirectory {
-  fs::path root;
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    if (!root.empty()) fs::remove_all(root, ignored);
-  }
-};
-
-fs::path make_temporary_directory() {
-  std::string pattern = (fs::temp_directory_path() / "circle-run-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    throw std::runtime_error(std::string("cannot make a temporary directory: ") + strerror(errno));
-  }
-  return pattern;
-}
-
 // The directory the child runs in, made when the caller gave none.
 fs::path work_directory(const RunSetup& setup, const fs::path& root) {
   const fs::path work = setup.directory.empty() ? root / "work" : fs::path(setup.directory);
@@ -115,6 +98,12 @@ Pipes make_pipes() {
 [[noreturn]] void become_program(const std::string& binary, char* const argv[], const RunSetup& setup,
                                  const std::string& in_path, const passwd* nobody, const std::string& work_path,
                                  const Pipes& pipes) {
+  // A group of its own, so that whatever it starts can be ended with it; and the
+  // signals its parent may keep blocked for a watching thread are open again.
+  if (setpgid(0, 0) != 0) _exit(child_setup_failed);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   int in = open(in_path.c_str(), O_RDONLY);
   if (in < 0) _exit(child_setup_failed);
   if (nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(child_setup_failed);
@@ -142,7 +131,8 @@ int wait_for(pid_t child, std::chrono::steady_clock::time_point start, double ti
     if (waiting) waiting();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (timeout_seconds > 0 && elapsed > timeout_seconds) {
-      kill(child, SIGKILL);
+      kill(-child, SIGKILL);
+      kill(child, SIGKILL);  // should it have left its group
       while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
       timed_out = true;
@@ -175,13 +165,57 @@ void collect_files(RunResult& result, const fs::path& work, const RunSetup& setu
 
 }  // namespace
 
+ScratchDirectory::ScratchDirectory(Interruption* watch, const std::string& prefix) : interruption(watch) {
+  if (interruption) held = interruption->hold();  // undo() keeps it for good: nothing starts after it
+  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) {
+    throw std::runtime_error(std::string("cannot make a temporary directory: ") + strerror(errno));
+  }
+  path = pattern;
+  if (interruption) interruption->add_directory(path);
+}
+
+void ScratchDirectory::release() {
+  if (held.owns_lock()) held.unlock();
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  if (interruption && !held.owns_lock()) held.lock();
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+  if (interruption) interruption->drop_directory(path);
+}
+
+void end_process_group(pid_t group) {
+  kill(-group, SIGKILL);
+  for (;;) {
+    if (waitpid(-group, nullptr, 0) < 0 && errno != EINTR) break;  // ECHILD: none of them is left
+  }
+}
+
+bool Interruption::undo() {
+  mutex_.lock();
+  if (finished_) {
+    mutex_.unlock();
+    return false;
+  }
+  // The lock is kept: the process ends after this.
+  if (child_group_ > 0) end_process_group(child_group_);
+  for (const std::string& directory : directories_) {
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+  }
+  return true;
+}
+
 RunResult run_isolated(const std::string& binary, const RunSetup& setup, double timeout_seconds,
                        const std::function<void()>& waiting) {
-  TemporaryDirectory temporary{make_temporary_directory()};
-  const fs::path work = work_directory(setup, temporary.root);
+  ScratchDirectory temporary{setup.interruption, "circle-run"};
+  const fs::path root = temporary.path;
+  const fs::path work = work_directory(setup, root);
   const passwd* nobody = user_to_run_as(setup);
   fill_work_directory(setup, work);
-  const std::string in_path = input_path(setup, temporary.root);
+  const std::string in_path = input_path(setup, root);
 
   // Everything the child needs is made before the fork: after it, only system calls.
   const Pipes pipes = make_pipes();
@@ -199,6 +233,9 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
     throw std::runtime_error(std::string("cannot start it: ") + strerror(errno));
   }
   if (child == 0) become_program(binary, argv.data(), setup, in_path, nobody, work_path, pipes);
+  setpgid(child, child);  // as the child does: the group exists before the lock is let go
+  if (setup.interruption) setup.interruption->set_child(child);
+  temporary.release();
 
   close(pipes.out[1]);
   close(pipes.err[1]);
@@ -208,6 +245,12 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
   const int status = wait_for(child, start, timeout_seconds, waiting, result.timed_out);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   record_ending(result, status);
+  // What it started and left running would hold its pipes open, and outlive the run.
+  end_process_group(child);
+  if (setup.interruption) {
+    const auto held = setup.interruption->hold();
+    setup.interruption->set_child(0);
+  }
   out_reader.join();
   err_reader.join();
   collect_files(result, work, setup);
