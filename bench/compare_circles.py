@@ -91,8 +91,8 @@ def compare_file(args, path, work):
     circles = []
     try:
         for entry in json.loads(outputs[("new", "json")][1])["methods"]:
-            if entry["status"] == "ok":
-                circles += moved(entry)
+            if entry["status"] == "ok":  # the circle's numbers in the entry, or in an object of their own
+                circles += moved(entry["circle"] if isinstance(entry.get("circle"), dict) else entry)
     except (ValueError, KeyError):
         pass
     for k, circle in enumerate(circles):
