@@ -46,8 +46,9 @@ class Bench:
         out = subprocess.run([self.binary("tools", "circles", "circles"), point_file, "--only", "farcircle", "--json",
                               "--bin", self.build], check=True, capture_output=True).stdout
         path = os.path.join(self.work, f"{shape}-{count}-farcircle.circle")
-        with open(path, "w") as circle:
-            circle.write(json.loads(out)["methods"][0]["circle"] + "\n")
+        circle = json.loads(out)["methods"][0]["circle"]
+        with open(path, "w") as file:
+            file.write((circle["text"] if isinstance(circle, dict) else circle) + "\n")
         return path
 
     def circles_entries(self, shape, count, files):
