@@ -9,6 +9,10 @@
 
 namespace common {
 
+FileByteSource::FileByteSource(int descriptor) : descriptor_(descriptor), start_(::lseek(descriptor, 0, SEEK_CUR)) {}
+
+bool FileByteSource::rewind() { return start_ >= 0 && ::lseek(descriptor_, start_, SEEK_SET) == start_; }
+
 Chunk FileByteSource::read(unsigned char* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t got = ::read(descriptor_, buffer, capacity);
@@ -32,14 +36,21 @@ Chunk MemoryByteSource::read(unsigned char* buffer, std::size_t capacity) {
 
 // A small input gets a block of its own size: a fuzzer or a test makes many runs a second.
 BlockReader::BlockReader(ByteSource& source, bool ctrl_z_ends, std::size_t block_size)
-    : source_(source), ctrl_z_ends_(ctrl_z_ends) {
+    : source_(&source), ctrl_z_ends_(ctrl_z_ends) {
   const std::uint64_t size = source.size_hint();
   block_.resize(size > 0 && size < block_size ? static_cast<std::size_t>(size) : block_size);
 }
 
+BlockReader::BlockReader(std::string_view bytes)
+    : next(reinterpret_cast<const unsigned char*>(bytes.data())),
+      end(next + bytes.size()),
+      source_(nullptr),
+      ctrl_z_ends_(false),
+      ended_(true) {}
+
 bool BlockReader::refill() {
   while (next == end && !ended_) {
-    const Chunk chunk = source_.read(block_.data(), block_.size());
+    const Chunk chunk = source_->read(block_.data(), block_.size());
     if (chunk.error != 0) throw ReadFailure{chunk.error};
     if (chunk.size == 0) {
       ended_ = true;

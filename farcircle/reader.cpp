@@ -5,8 +5,10 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "chunk_reader.h"
 #include "farcircle.h"
 
 namespace farcircle {
@@ -194,20 +196,27 @@ std::size_t room_for_points(std::int32_t count, std::uint64_t file_size) {
   return static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), bound));
 }
 
+// A count below 1 ends the run; a good one reserves the arrays.
+void check_count(FarState& st, std::int64_t line, std::uint64_t file_size) {
+  if (st.num < 1)
+    throw file_error(point_file_name, line,
+                     "the point count is " + std::to_string(st.num) + "; at least one point is needed");
+  try {
+    const std::size_t room = room_for_points(st.num, file_size);
+    st.x.reserve(room);
+    st.y.reserve(room);
+  } catch (const std::bad_alloc&) {
+    // The bound may be far above the points a sparse file holds: grow with them instead.
+  }
+}
+
 }  // namespace
 
 void read_points(FarState& st, common::ByteSource& input) {
   PointReader reader(input);
   const auto fail = [&](const std::string& what) { throw file_error(point_file_name, reader.token_line, what); };
   if (!reader.read_integer(st.num)) fail("the file ends before the point count");
-  if (st.num < 1) fail("the point count is " + std::to_string(st.num) + "; at least one point is needed");
-  try {
-    const std::size_t room = room_for_points(st.num, input.size_hint());
-    st.x.reserve(room);
-    st.y.reserve(room);
-  } catch (const std::bad_alloc&) {
-    // The bound may be far above the points a sparse file holds: grow with them instead.
-  }
+  check_count(st, reader.token_line, input.size_hint());
   for (std::int32_t i = 0; i < st.num; ++i) {
     std::int32_t xi = 0, yi = 0;
     if (!reader.read_integer(xi) || !reader.read_integer(yi))
@@ -215,6 +224,102 @@ void read_points(FarState& st, common::ByteSource& input) {
     st.x.push_back(xi);
     st.y.push_back(yi);
   }
+}
+
+namespace {
+
+// The tokens of one chunk, lines counted from 1 at its start.
+struct ChunkTokens {
+  std::vector<std::int32_t> values;
+  std::int64_t first_line = 1, last_line = 1;  // where the first and the last token start
+  std::int64_t line_ends = 0;                  // in the whole chunk, when it has no bad token
+  std::optional<common::RunError> error;       // the chunk's first bad token, after its values
+};
+
+// The chunks' tokens joined in file order into the count and the points, as
+// the one-thread reader takes them: it stops once the points are complete,
+// so that nothing after them is read, and only an error before then counts.
+class TokenJob final : public common::ChunkJob {
+ public:
+  TokenJob(FarState& st, std::uint64_t file_size) : st_(st), file_size_(file_size) {}
+
+  void prepare(std::size_t slots) override { chunks_.resize(slots); }
+
+  void parse(std::size_t slot, std::string_view chunk) override {
+    ChunkTokens& tokens = chunks_[slot];
+    tokens.values.clear();
+    tokens.error.reset();
+    PointReader reader(chunk);
+    try {
+      std::int32_t value = 0;
+      while (reader.read_integer(value)) {
+        if (tokens.values.empty()) tokens.first_line = reader.token_line;
+        tokens.values.push_back(value);
+      }
+      tokens.last_line = reader.token_line;
+      tokens.line_ends = reader.blocks.line - 1;
+    } catch (const common::RunError& error) {
+      tokens.error = error;
+    }
+  }
+
+  bool take(std::size_t slot) override {
+    const ChunkTokens& tokens = chunks_[slot];
+    const std::int32_t* value = tokens.values.data();
+    const std::int32_t* const end = value + tokens.values.size();
+    if (!counted_ && value != end) {
+      counted_ = true;
+      st_.num = *value++;
+      token_line_ = lines_before_ + tokens.first_line;
+      check_count(st_, token_line_, file_size_);
+    }
+    if (counted_) {
+      for (; value != end && st_.y.size() < static_cast<std::size_t>(st_.num); ++value) {
+        if (have_x_) {
+          st_.x.push_back(x_);
+          st_.y.push_back(*value);
+        } else {
+          x_ = *value;
+        }
+        have_x_ = !have_x_;
+      }
+      if (st_.y.size() == static_cast<std::size_t>(st_.num)) return false;
+      if (!tokens.values.empty()) token_line_ = lines_before_ + tokens.last_line;
+    }
+    if (tokens.error) {
+      common::RunError error = *tokens.error;
+      error.line += lines_before_;
+      throw error;
+    }
+    lines_before_ += tokens.line_ends;
+    return true;
+  }
+
+  // After the last chunk, when the points are not complete.
+  [[noreturn]] void fail_at_end() const {
+    if (!counted_) throw file_error(point_file_name, token_line_, "the file ends before the point count");
+    throw file_error(
+        point_file_name, token_line_,
+        "the file ends after " + std::to_string(st_.y.size()) + " of " + std::to_string(st_.num) + " points");
+  }
+
+ private:
+  FarState& st_;
+  std::uint64_t file_size_;
+  std::vector<ChunkTokens> chunks_;
+  bool counted_ = false;
+  bool have_x_ = false;
+  std::int32_t x_ = 0;
+  std::int64_t lines_before_ = 0;  // line ends in the chunks taken
+  std::int64_t token_line_ = 1;
+};
+
+}  // namespace
+
+void read_points_in_chunks(FarState& st, common::ByteSource& input) {
+  TokenJob job(st, input.size_hint());
+  common::read_in_chunks(input, st.options, true, common::cut_after_blank, job);
+  if (st.num < 1 || st.y.size() < static_cast<std::size_t>(st.num)) job.fail_at_end();
 }
 
 }  // namespace farcircle

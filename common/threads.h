@@ -1,0 +1,50 @@
+// How many threads a run may use, and the split of an index range over them.
+// The one-thread run is the reference: every parallel path writes its bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace common {
+
+inline constexpr std::size_t default_chunk_size = std::size_t{1} << 20;
+// Below this many bytes a file is read on one thread: starting threads costs
+// more than parsing it.
+inline constexpr std::uint64_t default_parallel_from = std::uint64_t{4} << 20;
+// More threads than this do not shorten a run: the reading of the file and the
+// sequential steps between the parallel ones set the pace.
+inline constexpr unsigned max_useful_threads = 16;
+// The most CIRCLES_THREADS may ask for.
+inline constexpr unsigned max_threads = 256;
+
+// What a core may spread over threads; a test sets every field.
+struct RunOptions {
+  unsigned threads = 1;
+  std::size_t chunk_size = default_chunk_size;          // the bytes of the file one parse task takes
+  std::uint64_t parallel_from = default_parallel_from;  // smaller files are read on one thread
+  // A chunk that finds no place to cut within this many bytes sends the run
+  // back to the one-thread path, so that memory stays bounded per thread.
+  std::size_t longest_chunk = 4 * default_chunk_size;
+};
+
+// How many processors the process may run on: its CPU affinity, cut down by
+// a cgroup CPU quota when one is set. At least 1.
+unsigned available_processors();
+
+// The thread count for a setting of CIRCLES_THREADS (null when unset): a
+// number from 1 to max_threads stands; anything else, or no setting, gives
+// what the process may use, at most max_useful_threads.
+unsigned thread_count(const char* setting, unsigned available);
+
+// The options of a run started from the command line: the thread count from
+// the environment, the rest as default.
+RunOptions run_options_from_environment();
+
+// Calls part(index, start, stop) for `parts` consecutive ranges covering
+// [begin, end) in order, each on a thread of its own (the first on the
+// caller's). The first exception of a part, by index, is rethrown after all have ended.
+void for_each_range(unsigned parts, std::int64_t begin, std::int64_t end,
+                    const std::function<void(unsigned index, std::int64_t start, std::int64_t stop)>& part);
+
+}  // namespace common
