@@ -9,9 +9,18 @@
 
 namespace common {
 
-FileByteSource::FileByteSource(int descriptor) : descriptor_(descriptor), start_(::lseek(descriptor, 0, SEEK_CUR)) {}
+Chunk ByteSource::read_at(std::uint64_t, unsigned char*, std::size_t) const { return {0, ESPIPE}; }
 
-bool FileByteSource::rewind() { return start_ >= 0 && ::lseek(descriptor_, start_, SEEK_SET) == start_; }
+FileByteSource::FileByteSource(int descriptor)
+    : descriptor_(descriptor), start_(std::max<off_t>(0, ::lseek(descriptor, 0, SEEK_CUR))) {}
+
+Chunk FileByteSource::read_at(std::uint64_t offset, unsigned char* buffer, std::size_t capacity) const {
+  for (;;) {
+    const ssize_t got = ::pread(descriptor_, buffer, capacity, static_cast<off_t>(offset) + start_);
+    if (got >= 0) return {static_cast<std::size_t>(got), 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
 
 Chunk FileByteSource::read(unsigned char* buffer, std::size_t capacity) {
   for (;;) {
@@ -31,6 +40,13 @@ Chunk MemoryByteSource::read(unsigned char* buffer, std::size_t capacity) {
   const std::size_t size = std::min({capacity, piece_, rest_.size()});
   std::memcpy(buffer, rest_.data(), size);
   rest_.remove_prefix(size);
+  return {size, 0};
+}
+
+Chunk MemoryByteSource::read_at(std::uint64_t offset, unsigned char* buffer, std::size_t capacity) const {
+  if (offset >= all_.size()) return {0, 0};
+  const std::size_t size = std::min({capacity, piece_, all_.size() - static_cast<std::size_t>(offset)});
+  std::memcpy(buffer, all_.data() + offset, size);
   return {size, 0};
 }
 

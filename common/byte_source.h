@@ -22,8 +22,10 @@ class ByteSource {
   // How many bytes there are in all, when known beforehand (0: unknown). A
   // program can bound what it reserves by it, whatever count the file claims.
   virtual std::uint64_t size_hint() const { return 0; }
-  // Back to the first byte, for a run that starts again; false when the source cannot.
-  virtual bool rewind() { return false; }
+  // Up to `capacity` bytes from `offset` bytes after where the source began,
+  // leaving read()'s place alone; safe from several threads at once. Only a
+  // source of known size (size_hint) need have it.
+  virtual Chunk read_at(std::uint64_t offset, unsigned char* buffer, std::size_t capacity) const;
 };
 
 // An open file descriptor; interrupted reads are retried. The caller owns the descriptor.
@@ -32,11 +34,11 @@ class FileByteSource final : public ByteSource {
   explicit FileByteSource(int descriptor);
   Chunk read(unsigned char* buffer, std::size_t capacity) override;
   std::uint64_t size_hint() const override;
-  bool rewind() override;
+  Chunk read_at(std::uint64_t offset, unsigned char* buffer, std::size_t capacity) const override;
 
  private:
   int descriptor_;
-  std::int64_t start_;  // the offset it was given at, or -1 where it cannot seek
+  std::int64_t start_;  // the offset it was given at
 };
 
 // Bytes in memory, handed out at most `piece` at a time, so that tests can put
@@ -47,10 +49,7 @@ class MemoryByteSource final : public ByteSource {
       : all_(bytes), rest_(bytes), piece_(piece) {}
   Chunk read(unsigned char* buffer, std::size_t capacity) override;
   std::uint64_t size_hint() const override { return rest_.size(); }
-  bool rewind() override {
-    rest_ = all_;
-    return true;
-  }
+  Chunk read_at(std::uint64_t offset, unsigned char* buffer, std::size_t capacity) const override;
 
  private:
   std::string_view all_;

@@ -3,108 +3,157 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace common {
 
-std::size_t cut_after_blank(std::string_view bytes) {
-  for (std::size_t i = bytes.size(); i > 0; --i) {
-    const char c = bytes[i - 1];
-    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f') return i;
+std::size_t cut_after_blank(std::string_view bytes, std::size_t from) {
+  for (std::size_t p = std::max<std::size_t>(from, 1); p <= bytes.size(); ++p) {
+    const char c = bytes[p - 1];
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f') return p;
   }
-  return 0;
+  return std::string_view::npos;
 }
 
-bool reads_in_chunks(ByteSource& source, const RunOptions& options) {
+// A CR decides only with the byte after it: an LF there belongs to its line end.
+std::size_t cut_after_line_end(std::string_view bytes, std::size_t from) {
+  for (std::size_t p = std::max<std::size_t>(from, 1); p <= bytes.size(); ++p) {
+    const char c = bytes[p - 1];
+    if (c == '\r' && p < bytes.size() && bytes[p] != '\n') return p;
+    if (c == '\n' && p >= 2 && bytes[p - 2] == '\r') return p;
+  }
+  return std::string_view::npos;
+}
+
+bool reads_in_chunks(const ByteSource& source, const RunOptions& options) {
   const std::uint64_t size = source.size_hint();
-  return options.threads > 1 && size > 0 && size >= options.parallel_from && source.rewind();
+  return options.threads > 1 && size > 0 && size >= options.parallel_from;
 }
 
 namespace {
 
+constexpr std::size_t npos = std::string_view::npos;
+
+// Bytes read into a buffer that is never cleared first.
+class Bytes {
+ public:
+  unsigned char* data() { return data_.get(); }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {reinterpret_cast<const char*>(data_.get()), size_}; }
+  // Room for `more` bytes after the first size().
+  void reserve_more(std::size_t more) {
+    if (capacity_ - size_ >= more) return;
+    const std::size_t capacity = std::max(size_ + more, 2 * capacity_);
+    std::unique_ptr<unsigned char[]> larger(new unsigned char[capacity]);
+    if (size_ > 0) std::memcpy(larger.get(), data_.get(), size_);
+    data_ = std::move(larger);
+    capacity_ = capacity;
+  }
+  void resize(std::size_t size) { size_ = size; }  // within the room reserved
+
+ private:
+  std::unique_ptr<unsigned char[]> data_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
+// Chunk k spans the file from cut(k) to cut(k + 1), where cut(0) is the
+// file's start and cut(k) the first place to cut at or after k * chunk_size
+// (or the file's end): neighbours agree on their common end without talking.
 struct Slot {
-  std::vector<unsigned char> bytes;
-  std::size_t size = 0;           // the chunk: bytes[0, size)
+  Bytes bytes;  // the file from `base` on
+  std::uint64_t base = 0;
+  std::size_t begin = 0, end = 0;  // the chunk within bytes
+  bool last = false;               // the file ends in this chunk (its end, a Ctrl-Z or a failed read)
+  bool ends_at_ctrl_z = false;
   std::optional<int> read_error;  // a read failed right after the chunk
   std::exception_ptr parse_failure;
   bool parsed = false;
 };
 
-// The reading side: the bytes after the last cut wait here for the next chunk.
-class Cutter {
+class ChunkFetcher {
  public:
-  Cutter(ByteSource& source, const RunOptions& options, bool ctrl_z_ends, CutRule cut)
-      : source_(source), options_(options), ctrl_z_ends_(ctrl_z_ends), cut_(cut) {}
+  ChunkFetcher(const ByteSource& source, const RunOptions& options, bool ctrl_z_ends, CutRule cut)
+      : source_(source),
+        chunk_(std::max<std::size_t>(options.chunk_size, 1)),
+        longest_(options.longest_chunk),
+        ctrl_z_ends_(ctrl_z_ends),
+        cut_(cut) {}
 
-  bool done() const { return ended_ && carry_.empty(); }
-
-  // Fills `slot` with the next chunk. After a failed read the chunk is what
-  // can be parsed before it, and the reading ends.
-  void fill(Slot& slot) {
-    slot.bytes.swap(carry_);
-    carry_.clear();
+  // Reads chunk k into `slot`; throws NoCut when no place to cut comes in time.
+  void fetch(std::uint64_t k, Slot& slot) const {
+    slot.last = slot.ends_at_ctrl_z = false;
     slot.read_error.reset();
     slot.parse_failure = nullptr;
-    slot.parsed = false;
-    // The carried bytes hold no cut but their last may begin one (a CR before its LF).
-    std::size_t unsearched = slot.bytes.empty() ? 0 : slot.bytes.size() - 1;
-    for (;;) {
-      if (!ended_) read_more(slot);
-      const std::string_view all(reinterpret_cast<const char*>(slot.bytes.data()), slot.bytes.size());
-      if (ended_ && !slot.read_error) {
-        slot.size = all.size();
-        return;
+    const std::uint64_t start = k * chunk_;
+    slot.base = start >= 2 ? start - 2 : 0;  // the bytes a cut rule may look back at
+    slot.bytes.resize(0);
+    bool at_end = false;
+    const std::optional<std::size_t> begin =
+        k == 0 ? std::optional<std::size_t>(0) : find_cut(slot, static_cast<std::size_t>(start - slot.base), at_end);
+    if (!begin) {  // the file ends (or fails) before chunk k starts
+      slot.begin = slot.end = slot.bytes.size();
+      slot.last = true;
+      return;
+    }
+    slot.begin = *begin;
+    const std::optional<std::size_t> end = find_cut(slot, static_cast<std::size_t>(start + chunk_ - slot.base), at_end);
+    if (end) {
+      slot.end = *end;
+    } else {
+      slot.last = true;
+      // Past the last cut a failed read leaves nothing that parses as it would with the bytes after it.
+      slot.end = slot.bytes.size();
+      if (slot.read_error) {
+        slot.end = slot.begin;
+        for (std::size_t p = cut_(slot.bytes.view(), slot.begin + 1); p != npos; p = cut_(slot.bytes.view(), p + 1))
+          slot.end = p;
       }
-      const std::size_t found = cut_(all.substr(unsearched));
-      const std::size_t cut = found == 0 ? 0 : unsearched + found;
-      if (cut > 0 || slot.read_error) {
-        slot.size = cut;
-        carry_.assign(slot.bytes.begin() + static_cast<std::ptrdiff_t>(slot.size), slot.bytes.end());
-        if (slot.read_error) carry_.clear();
-        return;
+    }
+    if (ctrl_z_ends_) {
+      const std::string_view chunk = slot.bytes.view().substr(slot.begin, slot.end - slot.begin);
+      if (const std::size_t stop = chunk.find(static_cast<char>(ctrl_z)); stop != npos) {
+        slot.end = slot.begin + stop;
+        slot.last = slot.ends_at_ctrl_z = true;
       }
-      if (all.size() >= options_.longest_chunk) throw NoCut{};
-      unsearched = all.size() - 1;
     }
   }
 
  private:
-  void read_more(Slot& slot) {
-    const std::size_t old_size = slot.bytes.size();
-    slot.bytes.resize(old_size + options_.chunk_size);
-    std::size_t got = old_size;
-    while (got < slot.bytes.size()) {
-      const Chunk chunk = source_.read(slot.bytes.data() + got, slot.bytes.size() - got);
-      if (chunk.error != 0) {
-        slot.read_error = chunk.error;
-        ended_ = true;
-        break;
+  // The first cut at or after `from` in the bytes, reading on as needed;
+  // none when the file ends or a read fails first.
+  std::optional<std::size_t> find_cut(Slot& slot, std::size_t from, bool& at_end) const {
+    std::size_t searched = from;  // every place before it is no cut
+    for (;;) {
+      if (slot.bytes.size() >= searched && slot.bytes.size() > 0) {
+        const std::size_t p = cut_(slot.bytes.view(), searched);
+        if (p != npos) return p;
+        searched = std::max(from, slot.bytes.size());  // a CR at the end decides with the next byte
       }
-      if (chunk.size == 0) {
-        ended_ = true;
-        break;
-      }
-      if (ctrl_z_ends_) {
-        if (const void* stop = std::memchr(slot.bytes.data() + got, ctrl_z, chunk.size)) {
-          got = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - slot.bytes.data());
-          ended_ = true;
-          break;
-        }
-      }
-      got += chunk.size;
+      if (at_end || slot.read_error) return std::nullopt;
+      if (slot.bytes.size() > from + longest_) throw NoCut{};
+      read_more(slot, at_end);
     }
-    slot.bytes.resize(got);
   }
 
-  ByteSource& source_;
-  const RunOptions& options_;
+  void read_more(Slot& slot, bool& at_end) const {
+    slot.bytes.reserve_more(chunk_);
+    const std::size_t size = slot.bytes.size();
+    const Chunk got = source_.read_at(slot.base + size, slot.bytes.data() + size, chunk_);
+    if (got.error != 0) slot.read_error = got.error;
+    else if (got.size == 0) at_end = true;
+    slot.bytes.resize(size + got.size);
+  }
+
+  const ByteSource& source_;
+  std::uint64_t chunk_;
+  std::size_t longest_;
   bool ctrl_z_ends_;
   CutRule cut_;
-  bool ended_ = false;
-  std::vector<unsigned char> carry_;
 };
 
 }  // namespace
@@ -113,29 +162,32 @@ void read_in_chunks(ByteSource& source, const RunOptions& options, bool ctrl_z_e
   const unsigned threads = std::max(1u, options.threads);
   std::vector<Slot> slots(2 * std::size_t{threads} + 2);
   job.prepare(slots.size());
-  Cutter cutter(source, options, ctrl_z_ends, cut);
+  const ChunkFetcher fetcher(source, options, ctrl_z_ends, cut);
 
   std::mutex mutex;
   std::condition_variable work_ready, chunk_parsed;
-  std::uint64_t filled = 0, claimed = 0, taken = 0;  // chunks so far; chunk k lives in slot k % slots
+  // Chunk k lives in slot k % slots; none is read before the one `slots` before it was taken.
+  std::uint64_t claimed = 0, taken = 0, last = UINT64_MAX;
   bool closing = false;
 
   const auto work = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
-      work_ready.wait(lock, [&] { return closing || claimed < filled; });
+      work_ready.wait(lock, [&] { return closing || (claimed < taken + slots.size() && claimed <= last); });
       if (closing) return;
-      Slot& slot = slots[claimed++ % slots.size()];
+      const std::uint64_t k = claimed++;
+      Slot& slot = slots[k % slots.size()];
       lock.unlock();
       try {
-        job.parse(static_cast<std::size_t>(&slot - slots.data()),
-                  std::string_view(reinterpret_cast<const char*>(slot.bytes.data()), slot.size));
+        fetcher.fetch(k, slot);
+        job.parse(k % slots.size(), slot.bytes.view().substr(slot.begin, slot.end - slot.begin));
       } catch (...) {
         slot.parse_failure = std::current_exception();
       }
       lock.lock();
       slot.parsed = true;
-      chunk_parsed.notify_one();
+      if (slot.last || slot.parse_failure) last = std::min(last, k);
+      chunk_parsed.notify_all();
     }
   };
   std::vector<std::thread> workers;
@@ -155,17 +207,6 @@ void read_in_chunks(ByteSource& source, const RunOptions& options, bool ctrl_z_e
       if (workers.empty()) throw NoCut{};  // no thread at all: the one-thread path
     }
     for (;;) {
-      while (!cutter.done() && filled - taken < slots.size()) {
-        Slot& slot = slots[filled % slots.size()];
-        cutter.fill(slot);
-        {
-          const std::lock_guard lock(mutex);
-          ++filled;
-        }
-        work_ready.notify_one();
-        if (slot.read_error) break;
-      }
-      if (taken == filled) break;
       const std::size_t index = taken % slots.size();
       Slot& slot = slots[index];
       {
@@ -173,13 +214,15 @@ void read_in_chunks(ByteSource& source, const RunOptions& options, bool ctrl_z_e
         chunk_parsed.wait(lock, [&] { return slot.parsed; });
       }
       if (slot.parse_failure) std::rethrow_exception(slot.parse_failure);
-      const bool more = job.take(index);
+      const bool more = job.take(index) && !slot.ends_at_ctrl_z;
       if (more && slot.read_error) throw ReadFailure{*slot.read_error};
+      if (!more || slot.last) break;
       {
         const std::lock_guard lock(mutex);
+        slot.parsed = false;
         ++taken;
       }
-      if (!more) break;
+      work_ready.notify_all();
     }
   } catch (...) {
     stop_workers();

@@ -13,12 +13,17 @@
 
 namespace common {
 
-// Where a program's tokens allow a cut: the length of the longest prefix of
-// `bytes` after which no token (nor line end) can continue, or 0 when there is none.
-using CutRule = std::size_t (*)(std::string_view bytes);
+// Where a program's tokens allow a cut: the first p >= max(from, 1) such that
+// no token (nor line end) can run on from bytes[p - 1] into bytes[p], judged
+// from the bytes up to bytes[p] (p may be bytes.size() where the last byte
+// decides alone); npos when there is none. The chunk reader holds the two
+// bytes before `from` when there are such.
+using CutRule = std::size_t (*)(std::string_view bytes, std::size_t from);
 
-// A cut after the last white-space byte: free tokens end at any of them.
-std::size_t cut_after_blank(std::string_view bytes);
+// After any white-space byte: free tokens end at each of them.
+std::size_t cut_after_blank(std::string_view bytes, std::size_t from);
+// After a line end of CR or CR LF: the line programs' tokens and skips end there.
+std::size_t cut_after_line_end(std::string_view bytes, std::size_t from);
 
 // What a program does with its chunks. parse runs on worker threads, one
 // chunk each, and keeps its result in slot `slot` (0 to slots - 1, given to
@@ -38,26 +43,26 @@ class ChunkJob {
 // caller starts again on one thread from the file's beginning.
 struct NoCut {};
 
-// Reads `source` to its end (or to a Ctrl-Z, when it ends the file) in chunks
-// of about options.chunk_size bytes cut by `cut`, parsed on options.threads
-// threads. A failed read is thrown as ReadFailure when the chunk before it has been taken.
+// Reads `source` with read_at to its end (or to a Ctrl-Z, when it ends the
+// file) in chunks of about options.chunk_size bytes cut by `cut`, each read
+// and parsed on one of options.threads threads. A failed read is thrown as
+// ReadFailure when the chunk that ends before it has been taken and more is needed.
 void read_in_chunks(ByteSource& source, const RunOptions& options, bool ctrl_z_ends, CutRule cut, ChunkJob& job);
 
 // Whether a run reads `source` in chunks: with more than one thread, from a
-// regular file (of known size) of at least options.parallel_from bytes, that
-// can be read again from its start.
-bool reads_in_chunks(ByteSource& source, const RunOptions& options);
+// regular file (of known size) of at least options.parallel_from bytes.
+bool reads_in_chunks(const ByteSource& source, const RunOptions& options);
 
 // A run over `source` in chunks where that pays, with the one-thread run as
 // its fallback when no place to cut is found; `in_chunks` and `one_thread`
-// each run the whole core from the source's beginning.
+// each run the whole core from the source's beginning (read_at leaves read()
+// where it was).
 template <typename InChunks, typename OneThread>
 auto run_in_chunks_or_not(ByteSource& source, const RunOptions& options, InChunks in_chunks, OneThread one_thread) {
   if (reads_in_chunks(source, options)) {
     try {
       return in_chunks();
     } catch (const NoCut&) {
-      source.rewind();  // it could when the run began
     }
   }
   return one_thread();

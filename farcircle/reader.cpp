@@ -274,14 +274,27 @@ class TokenJob final : public common::ChunkJob {
       check_count(st_, token_line_, file_size_);
     }
     if (counted_) {
-      for (; value != end && st_.y.size() < static_cast<std::size_t>(st_.num); ++value) {
-        if (have_x_) {
-          st_.x.push_back(x_);
-          st_.y.push_back(*value);
-        } else {
-          x_ = *value;
-        }
-        have_x_ = !have_x_;
+      const std::size_t wanted = 2 * (static_cast<std::size_t>(st_.num) - st_.y.size()) - have_x_;
+      const std::size_t available = static_cast<std::size_t>(end - value);
+      std::size_t count = std::min(wanted, available);
+      if (have_x_ && count > 0) {
+        st_.x.push_back(x_);
+        st_.y.push_back(*value++);
+        have_x_ = false;
+        --count;
+      }
+      const std::size_t pairs = count / 2, old = st_.x.size();
+      st_.x.resize(old + pairs);
+      st_.y.resize(old + pairs);
+      std::int32_t* const xs = st_.x.data() + old;
+      std::int32_t* const ys = st_.y.data() + old;
+      for (std::size_t i = 0; i < pairs; ++i) {
+        xs[i] = value[2 * i];
+        ys[i] = value[2 * i + 1];
+      }
+      if (count % 2 != 0) {
+        x_ = value[count - 1];
+        have_x_ = true;
       }
       if (st_.y.size() == static_cast<std::size_t>(st_.num)) return false;
       if (!tokens.values.empty()) token_line_ = lines_before_ + tokens.last_line;
