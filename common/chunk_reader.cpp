@@ -187,7 +187,7 @@ void read_in_chunks(ByteSource& source, const RunOptions& options, bool ctrl_z_e
       lock.lock();
       slot.parsed = true;
       if (slot.last || slot.parse_failure) last = std::min(last, k);
-      chunk_parsed.notify_all();
+      chunk_parsed.notify_one();  // only the taking thread waits for it
     }
   };
   std::vector<std::thread> workers;
@@ -222,7 +222,7 @@ void read_in_chunks(ByteSource& source, const RunOptions& options, bool ctrl_z_e
         slot.parsed = false;
         ++taken;
       }
-      work_ready.notify_all();
+      work_ready.notify_one();  // one more chunk may be read
     }
   } catch (...) {
     stop_workers();
