@@ -180,7 +180,7 @@ void read_in_chunks(ByteSource& source, const RunOptions& options, bool ctrl_z_e
       lock.unlock();
       try {
         fetcher.fetch(k, slot);
-        job.parse(k % slots.size(), slot.bytes.view().substr(slot.begin, slot.end - slot.begin));
+        job.parse(k % slots.size(), k, slot.bytes.view().substr(slot.begin, slot.end - slot.begin));
       } catch (...) {
         slot.parse_failure = std::current_exception();
       }

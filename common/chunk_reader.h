@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string_view>
 
@@ -26,16 +27,17 @@ std::size_t cut_after_blank(std::string_view bytes, std::size_t from);
 std::size_t cut_after_line_end(std::string_view bytes, std::size_t from);
 
 // What a program does with its chunks. parse runs on worker threads, one
-// chunk each, and keeps its result in slot `slot` (0 to slots - 1, given to
-// prepare first); take runs on the caller's thread, for each chunk in file
-// order, and returns false when no later chunk is needed. A slot is parsed
-// again only after it was taken. An exception of parse is thrown by the reader
-// when that chunk's turn to be taken comes.
+// chunk each (`index` counts the chunks from 0 in file order), and keeps its
+// result in slot `slot` (0 to slots - 1, given to prepare first); the chunk's
+// bytes stay valid until it is taken. take runs on the caller's thread, for
+// each chunk in file order, and returns false when no later chunk is needed.
+// A slot is parsed again only after it was taken. An exception of parse is
+// thrown by the reader when that chunk's turn to be taken comes.
 class ChunkJob {
  public:
   virtual ~ChunkJob() = default;
   virtual void prepare(std::size_t slots) = 0;
-  virtual void parse(std::size_t slot, std::string_view chunk) = 0;
+  virtual void parse(std::size_t slot, std::uint64_t index, std::string_view chunk) = 0;
   virtual bool take(std::size_t slot) = 0;
 };
 

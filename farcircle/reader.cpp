@@ -245,7 +245,7 @@ class TokenJob final : public common::ChunkJob {
 
   void prepare(std::size_t slots) override { chunks_.resize(slots); }
 
-  void parse(std::size_t slot, std::string_view chunk) override {
+  void parse(std::size_t slot, std::uint64_t, std::string_view chunk) override {
     ChunkTokens& tokens = chunks_[slot];
     tokens.values.clear();
     tokens.error.reset();

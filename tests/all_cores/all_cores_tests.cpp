@@ -43,7 +43,7 @@ TEST(AllCores, EachComputesItsOwnCircleInOneBinary) {
     const char* circle;
   } cores[] = {
       {"streamcircle", streamcircle::run_streamcircle, "2.000 0.833 2.167"},
-      {"program", program::run_program, "2.000 0.833 2.167"},
+      {"program", [](common::ByteSource& input) { return program::run_program(input); }, "2.000 0.833 2.167"},
       {"wrapcircle", wrapcircle::run_wrapcircle, "2.000 0.833 2.167\r\n"},
       {"farcircle", [](common::ByteSource& input) { return farcircle::run_farcircle(input); }, "2 0.833 2.167"},
   };

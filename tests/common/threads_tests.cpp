@@ -77,7 +77,7 @@ class Joiner final : public common::ChunkJob {
  public:
   explicit Joiner(std::size_t wanted = SIZE_MAX) : wanted_(wanted) {}
   void prepare(std::size_t slots) override { chunks_.resize(slots); }
-  void parse(std::size_t slot, std::string_view chunk) override { chunks_[slot] = chunk; }
+  void parse(std::size_t slot, std::uint64_t, std::string_view chunk) override { chunks_[slot] = chunk; }
   bool take(std::size_t slot) override {
     joined += chunks_[slot];
     ++taken;
