@@ -2,6 +2,7 @@
 // The one-thread run is the reference: every parallel path writes its bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,12 @@ struct RunOptions {
   // back to the one-thread path, so that memory stays bounded per thread.
   std::size_t longest_chunk = 4 * default_chunk_size;
 };
+
+// Below this many points a pass over them stays on one thread: about the
+// points of a file of options.parallel_from bytes.
+inline std::int64_t fewest_points_for_threads(const RunOptions& options) {
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(options.parallel_from / 16, INT32_MAX));
+}
 
 // How many processors the process may run on: its CPU affinity, cut down by
 // a cgroup CPU quota when one is set. At least 1.

@@ -111,18 +111,13 @@ PassBest scan_points(const FarState& st, long double rx, long double ry, std::in
   return best;
 }
 
-// Fewer points than this are passed over on one thread.
-std::int64_t points_worth_threads(const common::RunOptions& options) {
-  return static_cast<std::int64_t>(std::min<std::uint64_t>(options.parallel_from / 16, INT32_MAX));
-}
-
 }  // namespace
 
 void farthest_pass(const FarState& st, long double rx, long double ry, std::int32_t first, double& maximum,
                    long double& tx, long double& ty, Reference reference) {
   PassBest best{maximum, -1};
   const unsigned threads = st.options.threads;
-  if (reference == Reference::fixed && threads > 1 && st.num - first >= points_worth_threads(st.options)) {
+  if (reference == Reference::fixed && threads > 1 && st.num - first >= common::fewest_points_for_threads(st.options)) {
     // Each part scans from the same maximum, so a part that replaces holds
     // its largest sum and the last point with it. Taken in file order, a
     // later part with an equal sum replacing, they leave what one scan leaves.
