@@ -23,6 +23,24 @@ struct CoreRules {
   std::abort();
 }
 
+// A core on several threads, with chunks of a few bytes (so that their ends
+// fall inside tokens and line ends), must give exactly what it gives on one:
+// the split changes where the file is parsed, never what it means. `core` is
+// called as core(source, options).
+template <typename Core>
+void check_threads_agree(Core core, std::string_view bytes) {
+  common::MemoryByteSource one(bytes);
+  const common::RunOutcome reference = core(one, common::RunOptions{});
+  common::RunOptions options;
+  options.threads = 3;
+  options.chunk_size = 1 + bytes.size() % 13;
+  options.parallel_from = 0;
+  options.longest_chunk = std::size_t{1} << 16;
+  common::MemoryByteSource many(bytes, 1 + bytes.size() % 5);
+  if (!invariants::same_outcome(reference, core(many, options)))
+    report("the result depends on the thread count", bytes);
+}
+
 // Returns the circle text of a normal run (empty after an error), already checked for form.
 template <typename Core>
 std::string check_core_run(Core core, std::string_view bytes, const CoreRules& rules) {

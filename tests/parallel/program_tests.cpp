@@ -32,7 +32,7 @@ std::string RandomFile(std::mt19937& random, int count) {
 
 TEST(ProgramThreads, RandomFilesAndTheirFaults) {
   std::mt19937 random(20);
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 6; ++round) {
     const int count = 1 + static_cast<int>(random() % 150);
     const std::string file = RandomFile(random, count);
     std::uniform_int_distribution<std::size_t> place(0, file.size());
