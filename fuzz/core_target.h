@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "byte_source.h"
 #include "invariants.h"
+#include "threads.h"
 
 struct CoreRules {
   const char* point_file;

@@ -9,5 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CoreRules rules{point_file_name, false, "", {'\n'}, "\nabnormal program termination"};
   check_core_run([](common::ByteSource& input) { return run_streamcircle(input); },
                  std::string_view(reinterpret_cast<const char*>(data), size), rules);
+  check_threads_agree(run_streamcircle, std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -42,7 +42,8 @@ TEST(AllCores, EachComputesItsOwnCircleInOneBinary) {
     common::RunOutcome (*core)(common::ByteSource&);
     const char* circle;
   } cores[] = {
-      {"streamcircle", streamcircle::run_streamcircle, "2.000 0.833 2.167"},
+      {"streamcircle", [](common::ByteSource& input) { return streamcircle::run_streamcircle(input); },
+       "2.000 0.833 2.167"},
       {"program", [](common::ByteSource& input) { return program::run_program(input); }, "2.000 0.833 2.167"},
       {"wrapcircle", wrapcircle::run_wrapcircle, "2.000 0.833 2.167\r\n"},
       {"farcircle", [](common::ByteSource& input) { return farcircle::run_farcircle(input); }, "2 0.833 2.167"},

@@ -31,29 +31,12 @@ std::string RandomFile(std::mt19937& random, int count) {
 }
 
 TEST(ProgramThreads, RandomFilesAndTheirFaults) {
-  std::mt19937 random(20);
-  for (int round = 0; round < 6; ++round) {
-    const int count = 1 + static_cast<int>(random() % 150);
-    const std::string file = RandomFile(random, count);
-    std::uniform_int_distribution<std::size_t> place(0, file.size());
-    const std::size_t at = place(random);
-    std::string lfOnly = file;
-    for (std::size_t i = lfOnly.find('\r'); i != std::string::npos; i = lfOnly.find('\r', i)) lfOnly.erase(i, 1);
-    const std::string variants[] = {
-        file,
-        file.substr(0, at),                                        // cut short anywhere
-        file.substr(0, at) + " 1.5 " + file.substr(at),            // a bad token
-        file.substr(0, at) + "\x1a" + file.substr(at),             // Ctrl-Z
-        file + file,                                               // more points than the count
-        std::to_string(count / 2 + 1) + "\r\n" + file.substr(at),  // a count from elsewhere
-        file.substr(0, at) + "\n" + file.substr(at),               // a lone LF
-        lfOnly,                                                    // no line ends at all
-    };
-    for (const std::string& variant : variants) {
-      SCOPED_TRACE("round " + std::to_string(round));
-      threads_test::expect_same_at_every_thread_count(RunWith, variant, {3, 17, 256});
-    }
-  }
+  threads_test::expect_same_on_random_files(RunWith, RandomFile, 4, {"\n", "\r"});  // a lone LF, a lone CR
+  // No line end at all: the count's line takes the whole file.
+  std::mt19937 random(21);
+  std::string lfOnly = RandomFile(random, 100);
+  for (std::size_t i = lfOnly.find('\r'); i != std::string::npos; i = lfOnly.find('\r', i)) lfOnly.erase(i, 1);
+  threads_test::expect_same_at_every_thread_count(RunWith, lfOnly, {3, 17, 256});
 }
 
 }  // namespace
