@@ -9,9 +9,9 @@
 
 inline void check_program_run(std::string_view bytes) {
   const CoreRules rules{program::PointFileName, false, "", {'\r'}, "not enough memory"};
-  const std::string circle =
-      check_core_run([](common::ByteSource& input) { return program::run_program(input); }, bytes, rules);
-  check_threads_agree(program::run_program, bytes);
+  const std::string circle = check_core_run(
+      [](common::ByteSource& input, const common::RunOptions& options) { return program::run_program(input, options); },
+      bytes, rules);
   std::vector<invariants::ExactPoint> points;
   if (circle.empty() || !invariants::parse_plain_point_file(bytes, false, points)) return;
   // The bound holds for coordinates below 2^30 in magnitude only.
