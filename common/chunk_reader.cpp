@@ -75,11 +75,20 @@ struct Slot {
   bool parsed = false;
 };
 
+// A file of a few megabytes still gives each thread a few chunks, and its
+// buffers stay small; a chunk below 64 KiB would cost more in handing over
+// than it saves.
+std::uint64_t chunk_size(const ByteSource& source, const RunOptions& options) {
+  const std::uint64_t share = source.size_hint() / (4 * std::uint64_t{std::max(1u, options.threads)});
+  return std::max<std::uint64_t>(1,
+                                 std::min<std::uint64_t>(options.chunk_size, std::max<std::uint64_t>(share, 64 << 10)));
+}
+
 class ChunkFetcher {
  public:
   ChunkFetcher(const ByteSource& source, const RunOptions& options, bool ctrl_z_ends, CutRule cut)
       : source_(source),
-        chunk_(std::max<std::size_t>(options.chunk_size, 1)),
+        chunk_(chunk_size(source, options)),
         longest_(options.longest_chunk),
         ctrl_z_ends_(ctrl_z_ends),
         cut_(cut) {}

@@ -10,12 +10,14 @@
 namespace common {
 
 inline constexpr std::size_t default_chunk_size = std::size_t{1} << 20;
-// Below this many bytes a file is read on one thread: starting threads costs
-// more than parsing it.
-inline constexpr std::uint64_t default_parallel_from = std::uint64_t{4} << 20;
-// More threads than this do not shorten a run: the reading of the file and the
+// Below this many bytes a file is read on one thread: measured on a busy
+// machine, threads started, their buffers and the handing over of chunks cost
+// about what they save up to some 16 MB (800,000 points).
+inline constexpr std::uint64_t default_parallel_from = std::uint64_t{16} << 20;
+// More threads than this did not shorten a run of 20 million points (measured
+// on 15 processors): the one thread that takes the chunks in order and the
 // sequential steps between the parallel ones set the pace.
-inline constexpr unsigned max_useful_threads = 16;
+inline constexpr unsigned max_useful_threads = 8;
 // The most CIRCLES_THREADS may ask for.
 inline constexpr unsigned max_threads = 256;
 
