@@ -25,7 +25,7 @@ TEST(ThreadCount, FromTheSettingOrWhatTheProcessMayUse) {
       {"1", 8, 1},      {"8", 2, 8},           {"256", 4, 256},
       {"257", 4, 4},    {"0", 4, 4},           {"-2", 4, 4},
       {"", 4, 4},       {" 3", 4, 4},          {"3x", 4, 4},
-      {"abc", 100, 16}, {"99999999999", 4, 4},
+      {"abc", 100, common::max_useful_threads}, {"99999999999", 4, 4},
   };
   for (const auto& c : cases)
     EXPECT_EQ(common::thread_count(c.setting, c.available), c.threads) << (c.setting ? c.setting : "unset");
