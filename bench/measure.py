@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """Times the four programs, the floor reader and the CGAL reference on the
 benchmark's point files; called by bench/run.sh, which builds them first."""
 
@@ -17,7 +17,7 @@ import time
 import program_table
 
 COORDINATES = {"integers": "integer", "reals": "real"}
-# name, point file, circle file, coordinates
+#name, point file, circle file, coordinates
 PROGRAMS = [(row["name"], row["point_file"], row["circle_file"], COORDINATES[row["numbers"]])
             for row in program_table.programs()]
 GENERATOR_SHAPES = ["square", "disk", "gauss", "cluster", "circle", "line"]
@@ -56,23 +56,24 @@ class Bench:
         for name, point_file, circle_file, coordinates in PROGRAMS:
             directory = tempfile.mkdtemp(prefix=f"{shape}-{count}-{name}-", dir=self.work)
             os.link(files[coordinates], os.path.join(directory, point_file))  # its own name, no copy
-            environment = {"CIRCLES_THREADS": str(threads)} if threads else {}
-            result.append(Entry(name, "program", coordinates, count, directory,
-                                [self.binary(name, name)], os.path.join(directory, circle_file), environment))
-        return result
+            environment = {
+  "CIRCLES_THREADS" : str(threads)
+} if threads else {
+}
+result.append(Entry(name, "program", coordinates, count, directory, [self.binary(name, name)],
+                    os.path.join(directory, circle_file), environment)) return result
 
-    def run(self, entry):
-        """One run: wall seconds, or None past the time limit; the peak memory from GNU time."""
-        if entry.circle_file and os.path.exists(entry.circle_file):
-            os.remove(entry.circle_file)  # every run creates it afresh
-        time_file = os.path.join(self.work, "time.txt")
-        start = time.perf_counter()
-        environment = dict(os.environ, **entry.environment)
-        process = subprocess.Popen(["/usr/bin/time", "-v", "-o", time_file] + entry.command, cwd=entry.directory,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True,
-                                   env=environment)
-        try:
-            out, err = process.communicate(timeout=self.timeout)
+    def run(self, entry)
+    : ""
+      "One run: wall seconds, or None past the time limit; the peak memory from GNU time."
+      "" if entry.circle_file
+    and os.path.exists(entry.circle_file)
+    : os.remove(entry.circle_file) #every run creates it afresh time_file = os.path.join(self.work, "time.txt") start =
+    time.perf_counter() environment = dict(os.environ, **entry.environment) process = subprocess.Popen(
+        [ "/usr/bin/time", "-v", "-o", time_file ] + entry.command, cwd = entry.directory, stdout = subprocess.PIPE,
+        stderr = subprocess.PIPE, start_new_session = True, env = environment) try
+    : out,
+                                                                err = process.communicate(timeout=self.timeout)
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
             process.communicate()
@@ -318,6 +319,7 @@ def main():
     parser.add_argument("--plot", help="write an SVG plot of time against points on the disk")
     parser.add_argument("--sizes", help="comma-separated point counts of the plot (default 10^4 to 10^7)")
     parser.add_argument("--quick", action="store_true", help="50,000 points, 3 runs, plot sizes up to 10^6")
+    parser.add_argument("--no-cgal", action="store_true", help="leave CGAL out (it takes 40 s at 20 million points)")
     parser.add_argument("--threads", type=int, help="CIRCLES_THREADS for every program (default: unset)")
     parser.add_argument("--thread-plot", help="also time each program at 1, 2, 4, 8 and all threads at COUNT "
                                               "points on the disk, and write an SVG plot of it")
@@ -343,7 +345,7 @@ def main():
         rows = []
         for shape in shapes:
             files = {c: bench.generate(shape, count, c) for c in ("integer", "real")}
-            entries = bench.entries(shape, count, files, threads=args.threads)
+            entries = bench.entries(shape, count, files, with_cgal=not args.no_cgal, threads=args.threads)
             measure(bench, entries, runs)
             shape_rows = describe(entries, shape, args.timeout)
             print_table(shape_rows, args.timeout, out, header=not rows)
@@ -376,7 +378,8 @@ def main():
                 out.flush()
             with open(args.plot, "w") as svg:
                 svg.write(plot_svg(series, sizes, args.timeout))
-            result["plot"] = {name: [{"points": n, "median_s": t} for n, t in points] for name, points in series.items()}
+            result["plot"] = {name: [{
+      "points" : n, "median_s" : t} for n, t in points] for name, points in series.items()}
 
         if args.thread_plot:
             threads_result = measure_threads(bench, count, runs, out)
