@@ -1,21 +1,15 @@
-#!/ usr / bin / env python3
-""
-    "Runs two builds of the four programs on the same point files and compares
-    everything a user sees
-    : the circle file's bytes, standard output, standard error,
-      the exit status and the files left behind.
+#!/usr/bin/env python3
+"""Runs two builds of the four programs on the same point files and compares
+everything a user sees: the circle file's bytes, standard output, standard
+error, the exit status and the files left behind.
 
-              bench /
-              compare_binaries.py OLD_DIR
-                  NEW_DIR[--files N][--malformed N][--large N][--threads N][--programs a, b][--gen CIRCLES]
+    bench/compare_binaries.py OLD_DIR NEW_DIR [--files N] [--malformed N] [--large N] [--threads N]
+                              [--programs a,b] [--gen CIRCLES]
 
-              OLD_DIR and NEW_DIR hold the binaries as DIR /
-              NAME or
-          DIR / NAME /
-              NAME(a build tree)
-                  .Message wordings that were changed on purpose are mapped from the old form to the
-              new one before comparing,
-      and a message that differs only in how its bad token is quoted counts as reworded; every other difference is printed.
+OLD_DIR and NEW_DIR hold the binaries as DIR/NAME or DIR/NAME/NAME (a build
+tree). Message wordings that were changed on purpose are mapped from the old
+form to the new one before comparing, and a message that differs only in how
+its bad token is quoted counts as reworded; every other difference is printed.
 """
 import argparse
 import math
@@ -30,12 +24,12 @@ from concurrent.futures import ThreadPoolExecutor
 
 import program_table
 
-#program->(point file, circle file, integer coordinates)
+# program -> (point file, circle file, integer coordinates)
 FILES = {row["name"]: (row["point_file"], row["circle_file"], row["numbers"] == "integers")
          for row in program_table.programs()}
 SHAPES = ["square", "disk", "gauss", "cluster", "circle", "duplicates", "line"]
 
-#Old wording->new wording, one table for the three programs that share it.
+# Old wording -> new wording, one table for the three programs that share it.
 RENAMES = [
     (r"the point count (-?\d+) is below 1", r"the point count is \1; at least one point is needed"),
     (r"the count is (-?\d+); at least one point is needed", r"the point count is \1; at least one point is needed"),

@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Times the four programs, the floor reader and the CGAL reference on the
 benchmark's point files; called by bench/run.sh, which builds them first."""
 
@@ -17,7 +17,7 @@ import time
 import program_table
 
 COORDINATES = {"integers": "integer", "reals": "real"}
-#name, point file, circle file, coordinates
+# name, point file, circle file, coordinates
 PROGRAMS = [(row["name"], row["point_file"], row["circle_file"], COORDINATES[row["numbers"]])
             for row in program_table.programs()]
 GENERATOR_SHAPES = ["square", "disk", "gauss", "cluster", "circle", "line"]
@@ -56,24 +56,23 @@ class Bench:
         for name, point_file, circle_file, coordinates in PROGRAMS:
             directory = tempfile.mkdtemp(prefix=f"{shape}-{count}-{name}-", dir=self.work)
             os.link(files[coordinates], os.path.join(directory, point_file))  # its own name, no copy
-            environment = {
-  "CIRCLES_THREADS" : str(threads)
-} if threads else {
-}
-result.append(Entry(name, "program", coordinates, count, directory, [self.binary(name, name)],
-                    os.path.join(directory, circle_file), environment)) return result
+            environment = {"CIRCLES_THREADS": str(threads)} if threads else {}
+            result.append(Entry(name, "program", coordinates, count, directory,
+                                [self.binary(name, name)], os.path.join(directory, circle_file), environment))
+        return result
 
-    def run(self, entry)
-    : ""
-      "One run: wall seconds, or None past the time limit; the peak memory from GNU time."
-      "" if entry.circle_file
-    and os.path.exists(entry.circle_file)
-    : os.remove(entry.circle_file) #every run creates it afresh time_file = os.path.join(self.work, "time.txt") start =
-    time.perf_counter() environment = dict(os.environ, **entry.environment) process = subprocess.Popen(
-        [ "/usr/bin/time", "-v", "-o", time_file ] + entry.command, cwd = entry.directory, stdout = subprocess.PIPE,
-        stderr = subprocess.PIPE, start_new_session = True, env = environment) try
-    : out,
-                                                                err = process.communicate(timeout=self.timeout)
+    def run(self, entry):
+        """One run: wall seconds, or None past the time limit; the peak memory from GNU time."""
+        if entry.circle_file and os.path.exists(entry.circle_file):
+            os.remove(entry.circle_file)  # every run creates it afresh
+        time_file = os.path.join(self.work, "time.txt")
+        start = time.perf_counter()
+        environment = dict(os.environ, **entry.environment)
+        process = subprocess.Popen(["/usr/bin/time", "-v", "-o", time_file] + entry.command, cwd=entry.directory,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True,
+                                   env=environment)
+        try:
+            out, err = process.communicate(timeout=self.timeout)
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
             process.communicate()
@@ -166,7 +165,7 @@ def print_table(rows, timeout, out, header=True):
 
 def print_summary(rows, shapes, timeout, out):
     """Ratios to the floor, one line per program: the view the targets are stated in."""
-    names = [p[0] for p in PROGRAMS] + ["CGAL integer", "CGAL real"]
+    names = [p[0] for p in PROGRAMS] + [n for n in ("CGAL integer", "CGAL real") if any(r["program"] == n for r in rows)]
     width = max(9, max(len(s) for s in shapes) + 2)
     out.write(f"\n{'x floor':<14}" + "".join(f"{s:>{width}}" for s in shapes) + "\n")
     for name in names:
@@ -175,6 +174,19 @@ def print_summary(rows, shapes, timeout, out):
             row = next(r for r in rows if r["shape"] == shape and r["program"] == name)
             cells.append("failed" if row["failure"] else ratio(row, "ratio_floor"))
         out.write(f"{name:<14}" + "".join(f"{c:>{width}}" for c in cells) + "\n")
+
+
+def svg_time_grid(width, height, left, right, low, high, py):
+    """The SVG's start and its lines at 1, 2 and 5 times a power of ten seconds."""
+    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" font-family="sans-serif" '
+             f'font-size="12"><rect width="100%" height="100%" fill="white"/>']
+    for exponent in range(math.floor(low), math.ceil(high) + 1):
+        for mantissa in (1, 2, 5):
+            t = mantissa * 10 ** exponent
+            if low <= math.log10(t) <= high:
+                parts.append(f'<line x1="{left}" x2="{width - right}" y1="{py(t):.1f}" y2="{py(t):.1f}" stroke="#eee"/>'
+                             f'<text x="{left - 6}" y="{py(t) + 4:.1f}" text-anchor="end">{t:g} s</text>')
+    return parts
 
 
 def plot_svg(series, sizes, timeout):
@@ -192,14 +204,7 @@ def plot_svg(series, sizes, timeout):
 
     colours = {row["name"]: row["colour"] for row in program_table.programs()}
     colours.update({"floor integer": "#444", "floor real": "#888"})
-    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" font-family="sans-serif" '
-             f'font-size="12"><rect width="100%" height="100%" fill="white"/>']
-    for exponent in range(math.floor(low), math.ceil(high) + 1):
-        for mantissa in (1, 2, 5):
-            t = mantissa * 10 ** exponent
-            if low <= math.log10(t) <= high:
-                parts.append(f'<line x1="{left}" x2="{width - right}" y1="{py(t):.1f}" y2="{py(t):.1f}" stroke="#eee"/>'
-                             f'<text x="{left - 6}" y="{py(t) + 4:.1f}" text-anchor="end">{t:g} s</text>')
+    parts = svg_time_grid(width, height, left, right, low, high, py)
     for n in sizes:
         parts.append(f'<line x1="{px(n):.1f}" x2="{px(n):.1f}" y1="{top}" y2="{height - bottom}" stroke="#eee"/>'
                      f'<text x="{px(n):.1f}" y="{height - bottom + 16}" text-anchor="middle">{n:,}</text>')
@@ -280,14 +285,7 @@ def plot_threads_svg(result):
 
     colours = {row["name"]: row["colour"] for row in program_table.programs()}
     colours.update({"floor integer": "#444", "floor real": "#888", "read integer": "#bbb", "read real": "#ddd"})
-    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" font-family="sans-serif" '
-             f'font-size="12"><rect width="100%" height="100%" fill="white"/>']
-    for exponent in range(math.floor(low), math.ceil(high) + 1):
-        for mantissa in (1, 2, 5):
-            t = mantissa * 10 ** exponent
-            if low <= math.log10(t) <= high:
-                parts.append(f'<line x1="{left}" x2="{width - right}" y1="{py(t):.1f}" y2="{py(t):.1f}" stroke="#eee"/>'
-                             f'<text x="{left - 6}" y="{py(t) + 4:.1f}" text-anchor="end">{t:g} s</text>')
+    parts = svg_time_grid(width, height, left, right, low, high, py)
     for n in counts:
         parts.append(f'<line x1="{px(n):.1f}" x2="{px(n):.1f}" y1="{top}" y2="{height - bottom}" stroke="#eee"/>'
                      f'<text x="{px(n):.1f}" y="{height - bottom + 16}" text-anchor="middle">{n}</text>')
@@ -378,8 +376,7 @@ def main():
                 out.flush()
             with open(args.plot, "w") as svg:
                 svg.write(plot_svg(series, sizes, args.timeout))
-            result["plot"] = {name: [{
-      "points" : n, "median_s" : t} for n, t in points] for name, points in series.items()}
+            result["plot"] = {name: [{"points": n, "median_s": t} for n, t in points] for name, points in series.items()}
 
         if args.thread_plot:
             threads_result = measure_threads(bench, count, runs, out)

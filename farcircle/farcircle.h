@@ -53,6 +53,8 @@ struct PointReader {
   // The same tokens, taken byte by byte: what read_integer falls back on.
   bool read_integer_literal(std::int32_t& value);
 
+  std::int64_t line_ends() const { return blocks.line - 1; }  // passed over so far
+
   common::BlockReader blocks;
   std::int64_t token_line = 1;  // where the last token started: end-of-file errors point there
 

@@ -5,10 +5,10 @@
 #include <bit>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "chunk_reader.h"
+#include "chunk_tokens.h"
 #include "farcircle.h"
 
 namespace farcircle {
@@ -228,14 +228,6 @@ void read_points(FarState& st, common::ByteSource& input) {
 
 namespace {
 
-// The tokens of one chunk, lines counted from 1 at its start.
-struct ChunkTokens {
-  std::vector<std::int32_t> values;
-  std::int64_t first_line = 1, last_line = 1;  // where the first and the last token start
-  std::int64_t line_ends = 0;                  // in the whole chunk, when it has no bad token
-  std::optional<common::RunError> error;       // the chunk's first bad token, after its values
-};
-
 // The chunks' tokens joined in file order into the count and the points, as
 // the one-thread reader takes them: it stops once the points are complete,
 // so that nothing after them is read, and only an error before then counts.
@@ -246,25 +238,12 @@ class TokenJob final : public common::ChunkJob {
   void prepare(std::size_t slots) override { chunks_.resize(slots); }
 
   void parse(std::size_t slot, std::uint64_t, std::string_view chunk) override {
-    ChunkTokens& tokens = chunks_[slot];
-    tokens.values.clear();
-    tokens.error.reset();
     PointReader reader(chunk);
-    try {
-      std::int32_t value = 0;
-      while (reader.read_integer(value)) {
-        if (tokens.values.empty()) tokens.first_line = reader.token_line;
-        tokens.values.push_back(value);
-      }
-      tokens.last_line = reader.token_line;
-      tokens.line_ends = reader.blocks.line - 1;
-    } catch (const common::RunError& error) {
-      tokens.error = error;
-    }
+    common::read_chunk_tokens(reader, chunk, chunks_[slot], [](const PointReader& r) { return r.token_line; });
   }
 
   bool take(std::size_t slot) override {
-    const ChunkTokens& tokens = chunks_[slot];
+    const common::ChunkTokens& tokens = chunks_[slot];
     const std::int32_t* value = tokens.values.data();
     const std::int32_t* const end = value + tokens.values.size();
     if (!counted_ && value != end) {
@@ -319,7 +298,7 @@ class TokenJob final : public common::ChunkJob {
  private:
   FarState& st_;
   std::uint64_t file_size_;
-  std::vector<ChunkTokens> chunks_;
+  std::vector<common::ChunkTokens> chunks_;
   bool counted_ = false;
   bool have_x_ = false;
   std::int32_t x_ = 0;

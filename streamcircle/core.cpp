@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "chunk_reader.h"
+#include "chunk_tokens.h"
 #include "streamcircle.h"
 
 namespace streamcircle {
@@ -91,16 +91,6 @@ void run(PointReader& reader, StreamState& st) {
   }
 }
 
-// The tokens of one chunk, lines counted from 1 at its start.
-struct ChunkTokens {
-  std::vector<std::int32_t> values;
-  std::int64_t first_line = 1;  // where the first token stands
-  std::int64_t line_ends = 0;   // in the whole chunk, when it has no bad token
-  bool empty = true;
-  bool ends_with_line_end = false;        // its last byte is an LF
-  std::optional<common::RunError> error;  // the chunk's first bad token, after its values
-};
-
 // The chunks' tokens flow in file order, on the taking thread, to the count
 // and the points as run() takes them; the file's end and its messages are
 // judged as run() judges them.
@@ -111,26 +101,12 @@ class PointFlow final : public common::ChunkJob {
   void prepare(std::size_t slots) override { chunks_.resize(slots); }
 
   void parse(std::size_t slot, std::uint64_t, std::string_view chunk) override {
-    ChunkTokens& tokens = chunks_[slot];
-    tokens.values.clear();
-    tokens.error.reset();
-    tokens.empty = chunk.empty();
-    tokens.ends_with_line_end = !chunk.empty() && chunk.back() == '\n';
     PointReader reader(chunk);
-    try {
-      std::int32_t value = 0;
-      while (reader.read_integer(value)) {
-        if (tokens.values.empty()) tokens.first_line = reader.line_ends() + 1;
-        tokens.values.push_back(value);
-      }
-      tokens.line_ends = reader.line_ends();
-    } catch (const common::RunError& error) {
-      tokens.error = error;
-    }
+    common::read_chunk_tokens(reader, chunk, chunks_[slot], [](const PointReader& r) { return r.line_ends() + 1; });
   }
 
   bool take(std::size_t slot) override {
-    const ChunkTokens& tokens = chunks_[slot];
+    const common::ChunkTokens& tokens = chunks_[slot];
     const std::int32_t* value = tokens.values.data();
     const std::int32_t* const end = value + tokens.values.size();
     if (!counted_ && value != end) {
@@ -169,7 +145,7 @@ class PointFlow final : public common::ChunkJob {
 
  private:
   StreamState& st_;
-  std::vector<ChunkTokens> chunks_;
+  std::vector<common::ChunkTokens> chunks_;
   bool counted_ = false;
   bool have_x_ = false;
   std::int32_t x_ = 0;
