@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -40,5 +41,41 @@ void read_chunk_tokens(Reader& reader, std::string_view chunk, ChunkTokens& toke
     tokens.error = error;
   }
 }
+
+// The chunks' tokens joined in file order by a job's take: the first token is
+// the count, the others the coordinates; lines are counted across the chunks.
+class TokenJoin {
+ public:
+  // The tokens of `tokens` after the count; on_count(count, line) is called
+  // first when this chunk holds the count.
+  template <typename OnCount>
+  std::span<const std::int32_t> after_count(const ChunkTokens& tokens, OnCount on_count) {
+    std::span<const std::int32_t> values(tokens.values);
+    if (!counted_ && !values.empty()) {
+      counted_ = true;
+      on_count(values.front(), lines_before_ + tokens.first_line);
+      values = values.subspan(1);
+    }
+    return values;
+  }
+
+  // The end of a chunk whose tokens left points to come: its bad token,
+  // thrown with its line in the file, or else its line ends counted.
+  void end_chunk(const ChunkTokens& tokens) {
+    if (tokens.error) {
+      RunError error = *tokens.error;
+      error.line += lines_before_;
+      throw error;
+    }
+    lines_before_ += tokens.line_ends;
+  }
+
+  bool counted() const { return counted_; }
+  std::int64_t lines_before() const { return lines_before_; }  // line ends in the chunks ended
+
+ private:
+  bool counted_ = false;
+  std::int64_t lines_before_ = 0;
+};
 
 }  // namespace common

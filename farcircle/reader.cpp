@@ -244,18 +244,15 @@ class TokenJob final : public common::ChunkJob {
 
   bool take(std::size_t slot) override {
     const common::ChunkTokens& tokens = chunks_[slot];
-    const std::int32_t* value = tokens.values.data();
-    const std::int32_t* const end = value + tokens.values.size();
-    if (!counted_ && value != end) {
-      counted_ = true;
-      st_.num = *value++;
-      token_line_ = lines_before_ + tokens.first_line;
-      check_count(st_, token_line_, file_size_);
-    }
-    if (counted_) {
+    const std::span<const std::int32_t> values = join_.after_count(tokens, [&](std::int32_t count, std::int64_t line) {
+      st_.num = count;
+      token_line_ = line;
+      check_count(st_, line, file_size_);
+    });
+    if (join_.counted()) {
+      const std::int32_t* value = values.data();
       const std::size_t wanted = 2 * (static_cast<std::size_t>(st_.num) - st_.y.size()) - have_x_;
-      const std::size_t available = static_cast<std::size_t>(end - value);
-      std::size_t count = std::min(wanted, available);
+      std::size_t count = std::min(wanted, values.size());
       if (have_x_ && count > 0) {
         st_.x.push_back(x_);
         st_.y.push_back(*value++);
@@ -276,20 +273,15 @@ class TokenJob final : public common::ChunkJob {
         have_x_ = true;
       }
       if (st_.y.size() == static_cast<std::size_t>(st_.num)) return false;
-      if (!tokens.values.empty()) token_line_ = lines_before_ + tokens.last_line;
+      if (!tokens.values.empty()) token_line_ = join_.lines_before() + tokens.last_line;
     }
-    if (tokens.error) {
-      common::RunError error = *tokens.error;
-      error.line += lines_before_;
-      throw error;
-    }
-    lines_before_ += tokens.line_ends;
+    join_.end_chunk(tokens);
     return true;
   }
 
   // After the last chunk, when the points are not complete.
   [[noreturn]] void fail_at_end() const {
-    if (!counted_) throw file_error(point_file_name, token_line_, "the file ends before the point count");
+    if (!join_.counted()) throw file_error(point_file_name, token_line_, "the file ends before the point count");
     throw file_error(
         point_file_name, token_line_,
         "the file ends after " + std::to_string(st_.y.size()) + " of " + std::to_string(st_.num) + " points");
@@ -299,10 +291,9 @@ class TokenJob final : public common::ChunkJob {
   FarState& st_;
   std::uint64_t file_size_;
   std::vector<common::ChunkTokens> chunks_;
-  bool counted_ = false;
+  common::TokenJoin join_;
   bool have_x_ = false;
   std::int32_t x_ = 0;
-  std::int64_t lines_before_ = 0;  // line ends in the chunks taken
   std::int64_t token_line_ = 1;
 };
 

@@ -107,31 +107,21 @@ class PointFlow final : public common::ChunkJob {
 
   bool take(std::size_t slot) override {
     const common::ChunkTokens& tokens = chunks_[slot];
-    const std::int32_t* value = tokens.values.data();
-    const std::int32_t* const end = value + tokens.values.size();
-    if (!counted_ && value != end) {
-      counted_ = true;
-      st_.point_count = *value++;
-      if (st_.point_count < 1)
-        throw file_error(point_file_name, lines_before_ + tokens.first_line, count_message(st_.point_count));
-      allocate_hull(st_);
-    }
-    for (; value != end; ++value) {
+    for (const std::int32_t value : join_.after_count(tokens, [&](std::int32_t count, std::int64_t line) {
+           st_.point_count = count;
+           if (count < 1) throw file_error(point_file_name, line, count_message(count));
+           allocate_hull(st_);
+         })) {
       if (!have_x_) {
-        x_ = *value;
+        x_ = value;
         have_x_ = true;
         continue;
       }
-      add_point(st_, x_, *value);
+      add_point(st_, x_, value);
       have_x_ = false;
       if (st_.points_read == st_.point_count) return false;
     }
-    if (tokens.error) {
-      common::RunError error = *tokens.error;
-      error.line += lines_before_;
-      throw error;
-    }
-    lines_before_ += tokens.line_ends;
+    join_.end_chunk(tokens);
     if (!tokens.empty) last_was_line_end_ = tokens.ends_with_line_end;
     return true;
   }
@@ -139,17 +129,16 @@ class PointFlow final : public common::ChunkJob {
   // After the last chunk, when the points are not complete. A line end at
   // the very end of the text does not open another line.
   [[noreturn]] void fail_at_end() const {
-    const std::int64_t line = lines_before_ + 1 - (last_was_line_end_ ? 1 : 0);
-    throw file_error(point_file_name, line, counted_ ? ends_after(st_) : "the file ends before the point count");
+    const std::int64_t line = join_.lines_before() + 1 - (last_was_line_end_ ? 1 : 0);
+    throw file_error(point_file_name, line, join_.counted() ? ends_after(st_) : "the file ends before the point count");
   }
 
  private:
   StreamState& st_;
   std::vector<common::ChunkTokens> chunks_;
-  bool counted_ = false;
+  common::TokenJoin join_;
   bool have_x_ = false;
   std::int32_t x_ = 0;
-  std::int64_t lines_before_ = 0;  // line ends in the chunks taken
   bool last_was_line_end_ = false;
 };
 

@@ -21,11 +21,20 @@ TEST(ThreadCount, FromTheSettingOrWhatTheProcessMayUse) {
     const char* setting;
     unsigned available, threads;
   } cases[] = {
-      {nullptr, 4, 4},  {nullptr, 1, 1},       {nullptr, 100, common::max_useful_threads},
-      {"1", 8, 1},      {"8", 2, 8},           {"256", 4, 256},
-      {"257", 4, 4},    {"0", 4, 4},           {"-2", 4, 4},
-      {"", 4, 4},       {" 3", 4, 4},          {"3x", 4, 4},
-      {"abc", 100, common::max_useful_threads}, {"99999999999", 4, 4},
+      {nullptr, 4, 4},
+      {nullptr, 1, 1},
+      {nullptr, 100, common::max_useful_threads},
+      {"1", 8, 1},
+      {"8", 2, 8},
+      {"256", 4, 256},
+      {"257", 4, 4},
+      {"0", 4, 4},
+      {"-2", 4, 4},
+      {"", 4, 4},
+      {" 3", 4, 4},
+      {"3x", 4, 4},
+      {"abc", 100, common::max_useful_threads},
+      {"99999999999", 4, 4},
   };
   for (const auto& c : cases)
     EXPECT_EQ(common::thread_count(c.setting, c.available), c.threads) << (c.setting ? c.setting : "unset");

@@ -11,15 +11,10 @@ using namespace farcircle;
 
 namespace {
 
-common::RunOutcome run_with(common::ByteSource& input, const common::RunOptions& options) {
-  return run_farcircle(input, options);
-}
-
 TEST(FarcircleThreads, RandomFilesAndTheirFaults) {
-  const auto file = [](std::mt19937& random, int count) {
-    return threads_test::random_token_file(random, count, true);
-  };
-  threads_test::expect_same_on_random_files(run_with, file, 6, {"08"});  // 0, then a token 8
+  threads_test::expect_same_on_random_token_files(
+      [](common::ByteSource& input, const common::RunOptions& options) { return run_farcircle(input, options); }, true,
+      {"08"});  // 0, then a token 8
 }
 
 // A stretch with no place to cut, longer than a chunk may grow, sends the

@@ -9,15 +9,10 @@ using namespace streamcircle;
 
 namespace {
 
-common::RunOutcome run_with(common::ByteSource& input, const common::RunOptions& options) {
-  return run_streamcircle(input, options);
-}
-
 TEST(StreamcircleThreads, RandomFilesAndTheirFaults) {
-  const auto file = [](std::mt19937& random, int count) {
-    return threads_test::random_token_file(random, count, false);
-  };
-  threads_test::expect_same_on_random_files(run_with, file, 6, {"\n\n", "x"});
+  threads_test::expect_same_on_random_token_files(
+      [](common::ByteSource& input, const common::RunOptions& options) { return run_streamcircle(input, options); },
+      false, {"\n\n", "x"});
 }
 
 }  // namespace

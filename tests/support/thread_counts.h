@@ -105,4 +105,11 @@ void expect_same_on_random_files(Core core, MakeFile make_file, int rounds,
   }
 }
 
+// The same on random free-token files, with octal and hexadecimal tokens when `bases`.
+template <typename Core>
+void expect_same_on_random_token_files(Core core, bool bases, const std::vector<std::string>& extra_faults) {
+  const auto file = [bases](std::mt19937& random, int count) { return random_token_file(random, count, bases); };
+  expect_same_on_random_files(core, file, 6, extra_faults);
+}
+
 }  // namespace threads_test
