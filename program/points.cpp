@@ -136,7 +136,7 @@ class PointLinesJob final : public common::ChunkJob {
     if (chunk.Start != State_ || State_ == ReadState::Y) ReadChunk(Bytes_[slot], State_, PendingX_, chunk);
     if (chunk.CountRead) {
       S_.Count = chunk.Count;
-      if (!chunk.Error) MakeRoom(S_, FileSize_);
+      if (S_.Count > 0) MakeRoom(S_, FileSize_);
     }
     if (S_.Count > 0) {
       const std::size_t wanted = static_cast<std::size_t>(S_.Count) + 1 - S_.Points.size();
