@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -168,6 +170,31 @@ TEST(ChunkReader, AFailedReadComesAfterTheBytesBeforeIt) {
       EXPECT_EQ(few.joined.substr(0, 6), "11 22 ");
     }
   }
+}
+
+// A regular file is read in chunks at its offsets; a pipe, whose size is not
+// known, keeps to one thread.
+TEST(ChunkReader, ARegularFileInChunksAPipeOnOneThread) {
+  const std::string file = "3\n1 2\n3 4\n5 6\n";
+  std::FILE* temporary = std::tmpfile();
+  ASSERT_NE(temporary, nullptr);
+  ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), temporary), file.size());
+  ASSERT_EQ(std::fflush(temporary), 0);
+  ASSERT_EQ(::lseek(fileno(temporary), 0, SEEK_SET), 0);  // the source reads from where the descriptor stands
+  common::FileByteSource source(fileno(temporary));
+  EXPECT_TRUE(common::reads_in_chunks(source, options(3, 4)));
+  Joiner all;
+  common::read_in_chunks(source, options(3, 4), true, common::cut_after_blank, all);
+  EXPECT_EQ(all.joined, file);
+  EXPECT_GE(all.taken, 3u);
+  std::fclose(temporary);
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  common::FileByteSource pipe(ends[0]);
+  EXPECT_FALSE(common::reads_in_chunks(pipe, options(3, 4)));
+  ::close(ends[0]);
+  ::close(ends[1]);
 }
 
 TEST(ChunkReader, NoPlaceToCut) {
