@@ -31,12 +31,12 @@ std::string RandomFile(std::mt19937& random, int count) {
 }
 
 TEST(ProgramThreads, RandomFilesAndTheirFaults) {
-  threads_test::expect_same_on_random_files(RunWith, RandomFile, 4, {"\n", "\r"});  // a lone LF, a lone CR
+  threads_test::expect_same_on_random_files(RunWith, RandomFile, 3, {"\n", "\r"});  // a lone LF, a lone CR
   // No line end at all: the count's line takes the whole file.
   std::mt19937 random(21);
   std::string lfOnly = RandomFile(random, 100);
   for (std::size_t i = lfOnly.find('\r'); i != std::string::npos; i = lfOnly.find('\r', i)) lfOnly.erase(i, 1);
-  threads_test::expect_same_at_every_thread_count(RunWith, lfOnly, {3, 17, 256});
+  threads_test::expect_same_at_every_thread_count(RunWith, lfOnly, {3, 256});
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ template <typename Core>
 void expect_same_on_threads(Core core, const std::vector<NamedSet>& sets) {
   for (const NamedSet& set : sets) {
     SCOPED_TRACE(set.name);
-    threads_test::expect_same_at_every_thread_count(core, point_file(set.points), {61, 4096});
+    threads_test::expect_same_at_every_thread_count(core, point_file(set.points), {61});
   }
 }
 

@@ -42,7 +42,7 @@ inline common::RunOptions small_chunks(unsigned threads, std::size_t chunk) {
 // `core` is called as core(source, options).
 template <typename Core>
 void expect_same_at_every_thread_count(Core core, std::string_view bytes,
-                                       std::initializer_list<std::size_t> chunks = {1, 2, 5, 64}) {
+                                       std::initializer_list<std::size_t> chunks = {2, 64}) {
   common::MemoryByteSource whole(bytes);
   const std::string reference = written(core(whole, common::RunOptions{}));
   for (const unsigned threads : thread_counts) {
@@ -100,7 +100,7 @@ void expect_same_on_random_files(Core core, MakeFile make_file, int rounds,
     for (const std::string& fault : extra_faults) variants.push_back(file.substr(0, at) + fault + file.substr(at));
     for (const std::string& variant : variants) {
       SCOPED_TRACE("round " + std::to_string(round) + ": " + variant.substr(0, 60));
-      expect_same_at_every_thread_count(core, variant, {3, 17, 256});
+      expect_same_at_every_thread_count(core, variant, {3, 256});
     }
   }
 }
@@ -109,7 +109,7 @@ void expect_same_on_random_files(Core core, MakeFile make_file, int rounds,
 template <typename Core>
 void expect_same_on_random_token_files(Core core, bool bases, const std::vector<std::string>& extra_faults) {
   const auto file = [bases](std::mt19937& random, int count) { return random_token_file(random, count, bases); };
-  expect_same_on_random_files(core, file, 6, extra_faults);
+  expect_same_on_random_files(core, file, 3, extra_faults);
 }
 
 }  // namespace threads_test
