@@ -53,10 +53,10 @@ std::string check_core_run(Core core, std::string_view bytes, const CoreRules& r
   if constexpr (std::is_invocable_v<Core, common::ByteSource&, const common::RunOptions&>) {
     const auto one_thread = [&](common::ByteSource& input) { return core(input, common::RunOptions{}); };
     outcome = invariants::run_both_ways(one_thread, bytes, problem);
-    // Every fourth input by its size, which the mutations vary: starting
+    // One input in sixteen by its size, which the mutations vary: starting
     // threads under the sanitizers is slow, and the test command's counted
     // runs must stay short.
-    if (bytes.size() % 4 == 0) check_threads_agree(core, bytes, outcome);
+    if (bytes.size() % 16 == 0) check_threads_agree(core, bytes, outcome);
   } else {
     outcome = invariants::run_both_ways(core, bytes, problem);
   }

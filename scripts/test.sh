@@ -17,9 +17,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-# The benchmarks are built and checked in build/; the sanitizers need only the suite.
+# The benchmarks are built and checked in build/; the sanitizers need only the suite, and the
+# parallel tests run under ThreadSanitizer below (the case tables run their threads here too).
 cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$sanitizers" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DBENCHMARKS=OFF >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DBENCHMARKS=OFF -DPARALLEL_TESTS=OFF >/dev/null
 cmake --build "$root/build-san" -j "$(nproc)" >/dev/null
 ctest --test-dir "$root/build-san" --output-on-failure -j "$(nproc)"
 
