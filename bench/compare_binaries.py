@@ -3,7 +3,8 @@
 everything a user sees: the circle file's bytes, standard output, standard
 error, the exit status and the files left behind.
 
-    bench/compare_binaries.py OLD_DIR NEW_DIR [--files N] [--malformed N] [--all-hull N] [--programs a,b] [--gen CIRCLES]
+    bench/compare_binaries.py OLD_DIR NEW_DIR [--files N] [--malformed N] [--all-hull N] [--large N]
+                              [--threads N] [--programs a,b] [--gen CIRCLES]
 
 OLD_DIR and NEW_DIR hold the binaries as DIR/NAME or DIR/NAME/NAME (a build
 tree). Message wordings that were changed on purpose are mapped from the old
@@ -63,14 +64,14 @@ def binary(directory, name):
     sys.exit(f"compare_binaries: no {name} in {directory}")
 
 
-def run(program_path, point_name, data):
+def run(program_path, point_name, data, environment=None):
     with tempfile.TemporaryDirectory(prefix="compare-") as work:
         if data is not None:
             with open(os.path.join(work, point_name), "wb") as f:
                 f.write(data)
         try:
             done = subprocess.run([program_path], cwd=work, stdin=subprocess.DEVNULL,
-                                  capture_output=True, timeout=120)
+                                  capture_output=True, timeout=120, env=environment)
             status = done.returncode
             out, err = done.stdout, done.stderr
         except subprocess.TimeoutExpired:
@@ -83,9 +84,12 @@ def run(program_path, point_name, data):
         return status, out, err, left
 
 
-def generated(gen, rng, integers):
+def generated(gen, rng, integers, large=False):
     shape = rng.choice(SHAPES)
     count = max(1, int(math.exp(rng.uniform(0, math.log(100000))))) if rng.random() < 0.97 else rng.randint(1, 3)
+    if large:  # files of 17 to 45 MB, which the programs read on several threads
+        shape = rng.choice([s for s in SHAPES if s != "circle"])
+        count = rng.randint(800000, 2000000)
     if shape == "circle":
         count = min(count, 5000)  # every point a hull vertex: the slow case of two of the methods
     if integers:
@@ -159,6 +163,26 @@ def all_hull(rng, integers):
     return (f"{len(points)}{end}" + "".join(f"{text(x)} {text(y)}{end}" for x, y in points)).encode()
 
 
+def large_fault(rng, data):
+    """A large file as it is, or broken at a random place: cut short, a bad
+    token, a Ctrl-Z, a lone LF, or a count that ends the points earlier."""
+    kind = rng.randrange(6)
+    at = rng.randrange(len(data) + 1)
+    if kind == 1:
+        return data[:at]
+    if kind == 2:
+        return data[:at] + b" 1.5 " + data[at:]
+    if kind == 3:
+        return data[:at] + b"\x1a" + data[at:]
+    if kind == 4:
+        return data[:at] + b"\n" + data[at:]
+    if kind == 5:
+        first = data.find(b"\n")
+        count = int(data[:first].split()[0]) if first > 0 else 1
+        return str(rng.randint(1, max(1, count))).encode() + data[first:]
+    return data
+
+
 def malformed(rng, integers):
     """Files of every class the end-to-end tables know, and mutations of small valid ones."""
     number = (lambda: str(rng.randint(-2**31, 2**31 - 1))) if integers else \
@@ -200,6 +224,8 @@ def main():
     parser.add_argument("--malformed", type=int, default=3000, help="malformed files per program")
     parser.add_argument("--all-hull", type=int, default=0,
                         help="files per program whose points are all hull vertices (the slow case of the wraps)")
+    parser.add_argument("--large", type=int, default=0, help="large files (17 to 45 MB) per program, some broken")
+    parser.add_argument("--threads", type=int, help="CIRCLES_THREADS for both builds (default: unset)")
     parser.add_argument("--programs", default=",".join(FILES))
     parser.add_argument("--gen", help="the circles tool that generates point files (default: NEW_DIR's)")
     parser.add_argument("--seed", type=int, default=1)
@@ -219,6 +245,10 @@ def main():
         jobs = [("generated", random.Random(rng.random())) for _ in range(options.files)]
         jobs += [("malformed", random.Random(rng.random())) for _ in range(options.malformed)]
         jobs += [("all-hull", random.Random(rng.random())) for _ in range(options.all_hull)]
+        jobs += [("large", random.Random(rng.random())) for _ in range(options.large)]
+        environment = dict(os.environ)
+        if options.threads:
+            environment["CIRCLES_THREADS"] = str(options.threads)
 
         def one(job):
             kind, job_rng = job
@@ -226,9 +256,11 @@ def main():
                 data = generated(gen, job_rng, integers)
             elif kind == "all-hull":
                 data = all_hull(job_rng, integers)
+            elif kind == "large":
+                data = large_fault(job_rng, generated(gen, job_rng, integers, large=True))
             else:
                 data = malformed(job_rng, integers)
-            before, after = run(old, point_name, data), run(new, point_name, data)
+            before, after = run(old, point_name, data, environment), run(new, point_name, data, environment)
             expected = (before[0], before[1], documented(before[2].decode("latin-1")).encode("latin-1"), before[3])
             reworded = expected[2] != before[2]
             if expected != after and expected[:2] == after[:2] and expected[3] == after[3] \
@@ -236,7 +268,7 @@ def main():
                 return kind, data, before, after, True, True
             return kind, data, before, after, expected == after, reworded
 
-        counts = {"generated": 0, "malformed": 0, "all-hull": 0, "same": 0, "reworded": 0, "different": 0}
+        counts = {"generated": 0, "malformed": 0, "all-hull": 0, "large": 0, "same": 0, "reworded": 0, "different": 0}
         with ThreadPoolExecutor(options.jobs) as pool:
             for kind, data, before, after, same, reworded in pool.map(one, jobs):
                 counts[kind] += 1
@@ -250,7 +282,7 @@ def main():
                     print(f"{name}: {kind} file of {len(data)} bytes differs: {data[:120]!r}")
                     print(f"  old: {before[0]} out={before[1][:200]!r} err={before[2][:200]!r} files={ {k: v[:80] for k, v in before[3].items()} }")
                     print(f"  new: {after[0]} out={after[1][:200]!r} err={after[2][:200]!r} files={ {k: v[:80] for k, v in after[3].items()} }")
-        print(f"{name}: {counts['generated']} generated + {counts['malformed']} malformed + {counts['all-hull']} all-hull files: "
+        print(f"{name}: {counts['generated']} generated + {counts['malformed']} malformed + {counts['all-hull']} all-hull + {counts['large']} large files: "
               f"{counts['same']} the same ({counts['reworded']} of them after the documented rewording), "
               f"{counts['different']} different")
     sys.exit(1 if failures else 0)

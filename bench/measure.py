@@ -4,6 +4,7 @@ benchmark's point files; called by bench/run.sh, which builds them first."""
 
 import argparse
 import json
+import math
 import os
 import shutil
 import signal
@@ -62,8 +63,9 @@ class Bench:
                       statuses=(0, 1)),
                 Entry("circles", "circles", "real", count, None, [tool, files["real"], "--bin", self.build])]
 
-    def entries(self, shape, count, files, with_cgal=True, with_circles=True):
-        """The commands of one shape, each in a fresh directory of its own."""
+    def entries(self, shape, count, files, with_cgal=True, with_circles=True, threads=None):
+        """The commands of one shape, each in a fresh directory of its own;
+        the programs with CIRCLES_THREADS=threads when it is given."""
         result = []
         for coordinates in ("integer", "real"):
             flag = ["--real"] if coordinates == "real" else []
@@ -73,11 +75,11 @@ class Bench:
                 result.append(Entry(f"CGAL {coordinates}", "cgal", coordinates, count, None,
                                     [self.binary("bench", "bench_cgal_circle"), files[coordinates]] + flag))
         for name, point_file, circle_file, coordinates in PROGRAMS:
-            directory = os.path.join(self.work, f"{shape}-{count}-{name}")
-            os.mkdir(directory)
+            directory = tempfile.mkdtemp(prefix=f"{shape}-{count}-{name}-", dir=self.work)
             os.link(files[coordinates], os.path.join(directory, point_file))  # its own name, no copy
+            environment = {"CIRCLES_THREADS": str(threads)} if threads else {}
             result.append(Entry(name, "program", coordinates, count, directory,
-                                [self.binary(name, name)], os.path.join(directory, circle_file)))
+                                [self.binary(name, name)], os.path.join(directory, circle_file), environment))
         if with_circles:
             result += self.circles_entries(shape, count, files)
         return result
@@ -88,8 +90,10 @@ class Bench:
             os.remove(entry.circle_file)  # every run creates it afresh
         time_file = os.path.join(self.work, "time.txt")
         start = time.perf_counter()
+        environment = dict(os.environ, **entry.environment)
         process = subprocess.Popen(["/usr/bin/time", "-v", "-o", time_file] + entry.command, cwd=entry.directory,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True,
+                                   env=environment)
         try:
             out, err = process.communicate(timeout=self.timeout)
         except subprocess.TimeoutExpired:
@@ -110,10 +114,12 @@ class Bench:
 
 
 class Entry:
-    def __init__(self, label, kind, coordinates, count, directory, command, circle_file=None, statuses=(0,)):
+    def __init__(self, label, kind, coordinates, count, directory, command, circle_file=None, environment=None,
+                 statuses=(0,)):
         self.label, self.kind, self.coordinates, self.count = label, kind, coordinates, count
         self.statuses = statuses
         self.directory, self.command, self.circle_file = directory, command, circle_file
+        self.environment = environment or {}
         self.times, self.timed_out, self.peak_kib, self.failure, self.circle = [], False, None, None, None
 
     def median(self):
@@ -189,7 +195,8 @@ def print_table(rows, timeout, out, header=True):
 
 def print_summary(rows, shapes, timeout, out):
     """Ratios to the floor, one line per program: the view the targets are stated in."""
-    names = [p[0] for p in PROGRAMS] + ["CGAL integer", "CGAL real", "circles farc", "circles check", "circles"]
+    names = [p[0] for p in PROGRAMS] + [n for n in ("CGAL integer", "CGAL real") if any(r["program"] == n for r in rows)]
+    names += ["circles farc", "circles check", "circles"]
     width = max(9, max(len(s) for s in shapes) + 2)
     out.write(f"\n{'x floor':<14}" + "".join(f"{s:>{width}}" for s in shapes) + "\n")
     for name in names:
@@ -206,9 +213,21 @@ def print_summary(rows, shapes, timeout, out):
               "circles: all four on the reals; own time: less the programs' medians, over the floor\n")
 
 
+def svg_time_grid(width, height, left, right, low, high, py):
+    """The SVG's start and its lines at 1, 2 and 5 times a power of ten seconds."""
+    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" font-family="sans-serif" '
+             f'font-size="12"><rect width="100%" height="100%" fill="white"/>']
+    for exponent in range(math.floor(low), math.ceil(high) + 1):
+        for mantissa in (1, 2, 5):
+            t = mantissa * 10 ** exponent
+            if low <= math.log10(t) <= high:
+                parts.append(f'<line x1="{left}" x2="{width - right}" y1="{py(t):.1f}" y2="{py(t):.1f}" stroke="#eee"/>'
+                             f'<text x="{left - 6}" y="{py(t) + 4:.1f}" text-anchor="end">{t:g} s</text>')
+    return parts
+
+
 def plot_svg(series, sizes, timeout):
     """Log-log time against points: one line per program, the floors dashed."""
-    import math
     width, height, left, right, top, bottom = 760, 500, 70, 170, 20, 50
     times = [t for points in series.values() for _, t in points if t]
     low, high = math.log10(min(times)), math.log10(max(times + [timeout]))
@@ -222,14 +241,7 @@ def plot_svg(series, sizes, timeout):
 
     colours = {row["name"]: row["colour"] for row in program_table.programs()}
     colours.update({"floor integer": "#444", "floor real": "#888"})
-    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" font-family="sans-serif" '
-             f'font-size="12"><rect width="100%" height="100%" fill="white"/>']
-    for exponent in range(math.floor(low), math.ceil(high) + 1):
-        for mantissa in (1, 2, 5):
-            t = mantissa * 10 ** exponent
-            if low <= math.log10(t) <= high:
-                parts.append(f'<line x1="{left}" x2="{width - right}" y1="{py(t):.1f}" y2="{py(t):.1f}" stroke="#eee"/>'
-                             f'<text x="{left - 6}" y="{py(t) + 4:.1f}" text-anchor="end">{t:g} s</text>')
+    parts = svg_time_grid(width, height, left, right, low, high, py)
     for n in sizes:
         parts.append(f'<line x1="{px(n):.1f}" x2="{px(n):.1f}" y1="{top}" y2="{height - bottom}" stroke="#eee"/>'
                      f'<text x="{px(n):.1f}" y="{height - bottom + 16}" text-anchor="middle">{n:,}</text>')
@@ -252,6 +264,85 @@ def plot_svg(series, sizes, timeout):
     return "".join(parts)
 
 
+def thread_counts():
+    """1, 2, 4, 8 and all the processors the process may use."""
+    available = len(os.sched_getaffinity(0))
+    return sorted({t for t in (1, 2, 4, 8) if t <= available} | {available})
+
+
+def measure_threads(bench, count, runs, out):
+    """Each program at every thread count on the disk, beside the floor and
+    the time to read the file, all in the same rounds."""
+    files = {c: bench.generate("disk", count, c) for c in ("integer", "real")}
+    base = bench.entries("disk", count, files, with_cgal=False, with_circles=False)
+    entries = [e for e in base if e.kind == "floor"]
+    for coordinates, path in files.items():
+        entries.append(Entry(f"read {coordinates}", "read", coordinates, count, None,
+                             ["sh", "-c", 'cat "$1" >/dev/null', "sh", path]))
+    counts = thread_counts()
+    for threads in counts:
+        for e in base:
+            if e.kind == "program":
+                entries.append(Entry(e.label, "program", e.coordinates, count, e.directory, e.command, e.circle_file,
+                                     {"CIRCLES_THREADS": str(threads)}))
+    measure(bench, entries, runs)
+    for path in files.values():
+        os.remove(path)
+    reference = {e.label: e.median() for e in entries if e.kind != "program"}
+    out.write(f"\n{count:,} points on the disk, time against threads ({runs} runs, medians):\n")
+    out.write(f"{'program':<14}" + "".join(f"{t:>10}" for t in counts) + f"{'1 to 8':>9}{'/ floor':>9}\n")
+    series = {}
+    for name, _, _, coordinates in PROGRAMS:
+        times = [e.median() for e in entries if e.kind == "program" and e.label == name]
+        series[name] = list(zip(counts, times))
+        by_threads = dict(series[name])
+        floor = reference[f"floor {coordinates}"]
+        speedup = by_threads[1] / by_threads[8] if by_threads.get(1) and by_threads.get(8) else None
+        best = by_threads.get(8) or times[-1]
+        out.write(f"{name:<14}" + "".join(f"{t:>9.3f}s" if t else f"{'-':>10}" for t in times) +
+                  (f"{speedup:>8.2f}x" if speedup else f"{'-':>9}") + (f"{best / floor:>9.2f}" if best else "") + "\n")
+    for label in ("floor integer", "floor real", "read integer", "read real"):
+        out.write(f"{label:<14}{reference[label]:>9.3f}s\n")
+    return {"counts": counts, "series": series, "reference": reference}
+
+
+def plot_threads_svg(result):
+    """Time against threads, log-log, with the floors and the reading as dashed lines."""
+    width, height, left, right, top, bottom = 760, 420, 70, 170, 20, 50
+    counts, series, reference = result["counts"], result["series"], result["reference"]
+    times = [t for points in series.values() for _, t in points if t] + [t for t in reference.values() if t]
+    low, high = math.log10(min(times)) - 0.1, math.log10(max(times)) + 0.1
+    x_low, x_high = math.log2(counts[0]), math.log2(counts[-1])
+
+    def px(n):
+        return left + (math.log2(n) - x_low) / max(x_high - x_low, 1e-9) * (width - left - right)
+
+    def py(t):
+        return top + (high - math.log10(t)) / max(high - low, 1e-9) * (height - top - bottom)
+
+    colours = {row["name"]: row["colour"] for row in program_table.programs()}
+    colours.update({"floor integer": "#444", "floor real": "#888", "read integer": "#bbb", "read real": "#ddd"})
+    parts = svg_time_grid(width, height, left, right, low, high, py)
+    for n in counts:
+        parts.append(f'<line x1="{px(n):.1f}" x2="{px(n):.1f}" y1="{top}" y2="{height - bottom}" stroke="#eee"/>'
+                     f'<text x="{px(n):.1f}" y="{height - bottom + 16}" text-anchor="middle">{n}</text>')
+    parts.append(f'<text x="{(left + width - right) / 2}" y="{height - 10}" text-anchor="middle">threads</text>')
+    lines = list(series.items()) + [(label, [(counts[0], t), (counts[-1], t)]) for label, t in reference.items() if t]
+    for index, (name, points) in enumerate(lines):
+        colour = colours.get(name, "black")
+        dash = "" if name in series else ' stroke-dasharray="6 4"'
+        done = [(n, t) for n, t in points if t]
+        path = " ".join(f"{px(n):.1f},{py(t):.1f}" for n, t in done)
+        parts.append(f'<polyline points="{path}" fill="none" stroke="{colour}" stroke-width="2"{dash}/>')
+        if name in series:
+            parts += [f'<circle cx="{px(n):.1f}" cy="{py(t):.1f}" r="3" fill="{colour}"/>' for n, t in done]
+        y = top + 18 * index + 10
+        parts.append(f'<line x1="{width - right + 12}" x2="{width - right + 36}" y1="{y}" y2="{y}" stroke="{colour}" '
+                     f'stroke-width="2"{dash}/><text x="{width - right + 42}" y="{y + 4}">{name}</text>')
+    parts.append("</svg>\n")
+    return "".join(parts)
+
+
 def main():
     parser = argparse.ArgumentParser(prog="bench/run.sh")
     parser.add_argument("count_arg", nargs="?", type=int, help="the number of points (as --count)")
@@ -263,6 +354,10 @@ def main():
     parser.add_argument("--plot", help="write an SVG plot of time against points on the disk")
     parser.add_argument("--sizes", help="comma-separated point counts of the plot (default 10^4 to 10^7)")
     parser.add_argument("--quick", action="store_true", help="50,000 points, 3 runs, plot sizes up to 10^6")
+    parser.add_argument("--no-cgal", action="store_true", help="leave CGAL out (it takes 40 s at 20 million points)")
+    parser.add_argument("--threads", type=int, help="CIRCLES_THREADS for every program (default: unset)")
+    parser.add_argument("--thread-plot", help="also time each program at 1, 2, 4, 8 and all threads at COUNT "
+                                              "points on the disk, and write an SVG plot of it")
     parser.add_argument("--build", required=True)
     args = parser.parse_args()
     count = args.count or args.count_arg or (50000 if args.quick else 500000)
@@ -285,7 +380,7 @@ def main():
         rows = []
         for shape in shapes:
             files = {c: bench.generate(shape, count, c) for c in ("integer", "real")}
-            entries = bench.entries(shape, count, files)
+            entries = bench.entries(shape, count, files, with_cgal=not args.no_cgal, threads=args.threads)
             measure(bench, entries, runs)
             shape_rows = describe(entries, shape, args.timeout)
             print_table(shape_rows, args.timeout, out, header=not rows)
@@ -302,7 +397,7 @@ def main():
             over = set()
             for n in sizes:
                 files = {c: bench.generate("disk", n, c) for c in ("integer", "real")}
-                entries = bench.entries("disk", n, files, with_cgal=False, with_circles=False)
+                entries = bench.entries("disk", n, files, with_cgal=False, with_circles=False, threads=args.threads)
                 for entry in entries:
                     entry.timed_out = entry.label in over  # past the limit once: past it at every larger size
                 measure(bench, entries, max(1, min(runs, 3)))
@@ -319,6 +414,12 @@ def main():
             with open(args.plot, "w") as svg:
                 svg.write(plot_svg(series, sizes, args.timeout))
             result["plot"] = {name: [{"points": n, "median_s": t} for n, t in points] for name, points in series.items()}
+
+        if args.thread_plot:
+            threads_result = measure_threads(bench, count, runs, out)
+            with open(args.thread_plot, "w") as svg:
+                svg.write(plot_threads_svg(threads_result))
+            result["threads"] = threads_result
 
         elapsed = time.time() - started
         load_after = os.getloadavg()

@@ -4,6 +4,10 @@
 # smallest circle, measured in the same run.
 # Usage: bench/run.sh [COUNT] [--count N] [--runs N] [--timeout S] [--shapes A,B]
 #                     [--json OUT] [--plot OUT.svg] [--sizes N,N,...] [--quick] [--build DIR]
+#                     [--threads N] [--thread-plot OUT.svg]
+# --threads N runs every program with CIRCLES_THREADS=N; --thread-plot also
+# times each program at 1, 2, 4, 8 and all threads at COUNT points on the disk,
+# beside the floor and the time to read the file.
 # Builds into build/ first, or into DIR with --build DIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,18 +26,20 @@ std::string own_cgroup() {
   return "";
 }
 
-// The processors a quota "QUOTA PERIOD" in cpu.max allows, rounded up; 0 for "max" or none.
-// Every cgroup from the process's own up to the root may set one: the smallest holds.
+// The processors that a quota "QUOTA PERIOD" in cpu.max allows, rounded up; 0
+// for "max" or none. Every cgroup from the process's own up to the root may
+// set one, and the smallest holds.
 unsigned quota_processors() {
   std::string group = own_cgroup();
   unsigned least = 0;
   for (;;) {
     std::ifstream file("/sys/fs/cgroup" + group + "/cpu.max");
-    long long quota = 0, period = 0;
-    std::string first;
-    if (file >> first >> period && first != "max") {
-      const auto parsed = std::from_chars(first.data(), first.data() + first.size(), quota);
-      if (parsed.ec == std::errc() && quota > 0 && period > 0) {
+    std::string quota_text;
+    long long period = 0;
+    if (file >> quota_text >> period && quota_text != "max" && period > 0) {
+      long long quota = 0;
+      const auto parsed = std::from_chars(quota_text.data(), quota_text.data() + quota_text.size(), quota);
+      if (parsed.ec == std::errc() && quota > 0) {
         const auto processors = static_cast<unsigned>(std::min<long long>((quota + period - 1) / period, max_threads));
         least = least == 0 ? processors : std::min(least, processors);
       }
@@ -73,11 +76,7 @@ unsigned thread_count(const char* setting, unsigned available) {
 
 RunOptions run_options_from_environment() {
   RunOptions options;
-  const char* setting = std::getenv("CIRCLES_THREADS");
-  // With a valid setting the processors need not be asked.
-  options.threads = thread_count(setting, setting != nullptr ? 1 : available_processors());
-  if (setting != nullptr && thread_count(setting, 0) == 1 && std::string_view(setting) != "1")
-    options.threads = thread_count(nullptr, available_processors());
+  options.threads = thread_count(std::getenv("CIRCLES_THREADS"), available_processors());
   return options;
 }
 
@@ -87,7 +86,6 @@ void for_each_range(unsigned parts, std::int64_t begin, std::int64_t end,
   const std::int64_t size = std::max<std::int64_t>(0, end - begin);
   const auto bound = [&](unsigned index) { return begin + size * index / parts; };
   std::vector<std::exception_ptr> failures(parts);
-  std::vector<std::thread> helpers;
   const auto run = [&](unsigned index) {
     try {
       part(index, bound(index), bound(index + 1));
@@ -95,13 +93,15 @@ void for_each_range(unsigned parts, std::int64_t begin, std::int64_t end,
       failures[index] = std::current_exception();
     }
   };
+  // A part whose thread cannot start runs on the caller's.
+  std::vector<std::thread> helpers;
+  unsigned started = 1;
   try {
-    for (unsigned index = 1; index < parts; ++index) helpers.emplace_back(run, index);
-  } catch (...) {
-    for (std::thread& helper : helpers) helper.join();
-    throw;
+    for (; started < parts; ++started) helpers.emplace_back(run, started);
+  } catch (const std::system_error&) {
   }
   run(0);
+  for (unsigned index = started; index < parts; ++index) run(index);
   for (std::thread& helper : helpers) helper.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);

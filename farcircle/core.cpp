@@ -3,14 +3,19 @@
 #include <cstring>
 #include <new>
 
+#include "chunk_reader.h"
 #include "farcircle.h"
 
 namespace farcircle {
 
-common::RunOutcome run_farcircle(common::ByteSource& input) {
+namespace {
+
+common::RunOutcome run(common::ByteSource& input, const common::RunOptions& options, bool in_chunks) {
   try {
     FarState st;
-    read_points(st, input);
+    st.options = options;
+    if (in_chunks) read_points_in_chunks(st, input);
+    else read_points(st, input);
     find_far_pair(st);
     return {decide_circle(st), std::nullopt};
   } catch (const common::RunError& error) {
@@ -20,6 +25,13 @@ common::RunOutcome run_farcircle(common::ByteSource& input) {
   } catch (const std::bad_alloc&) {
     return {"", file_error(point_file_name, 0, "not enough memory for the points")};
   }
+}
+
+}  // namespace
+
+common::RunOutcome run_farcircle(common::ByteSource& input, const common::RunOptions& options) {
+  return common::run_in_chunks_or_not(
+      input, options, [&] { return run(input, options, true); }, [&] { return run(input, options, false); });
 }
 
 }  // namespace farcircle

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "farcircle.h"
 #include "farcircle_testing.h"
@@ -82,30 +83,55 @@ bool some_point_may_reach(const std::int32_t* xs, const std::int32_t* ys, std::i
   return may;
 }
 
-}  // namespace
+// The largest sum met and the last point that met it, or index -1 when none
+// reached the maximum the scan started from.
+struct PassBest {
+  double sum;
+  std::int64_t index;
+};
 
-void farthest_pass(const FarState& st, long double rx, long double ry, std::int32_t first, double& maximum,
-                   long double& tx, long double& ty, Reference reference) {
+PassBest scan_points(const FarState& st, long double rx, long double ry, std::int64_t begin, std::int64_t end,
+                     double maximum, Reference reference) {
   const std::int32_t* const xs = st.x.data();
   const std::int32_t* const ys = st.y.data();
-  double best = maximum;
-  std::int64_t best_index = -1;  // none replaced yet
-  for (std::int64_t start = first; start < st.num; start += chunk_size) {
-    const std::int64_t stop = std::min<std::int64_t>(start + chunk_size, st.num);
+  PassBest best{maximum, -1};
+  for (std::int64_t start = begin; start < end; start += chunk_size) {
+    const std::int64_t stop = std::min<std::int64_t>(start + chunk_size, end);
     if (is_small_half_integer(rx) && is_small_half_integer(ry) &&
-        !some_point_may_reach(xs, ys, start, stop, static_cast<double>(rx), static_cast<double>(ry), best))
+        !some_point_may_reach(xs, ys, start, stop, static_cast<double>(rx), static_cast<double>(ry), best.sum))
       continue;
     for (std::int64_t j = start; j < stop; ++j) {
       const double sum = rounded_square_sum(rx, ry, xs[j], ys[j]);
-      if (!(best > sum)) {  // an equal distance replaces too: the last in file order wins
-        best = sum;
-        best_index = j;
+      if (!(best.sum > sum)) {  // an equal distance replaces too: the last in file order wins
+        best = {sum, j};
         if (reference == Reference::follows) rx = xs[j], ry = ys[j];
       }
     }
   }
-  maximum = best;
-  if (best_index >= 0) tx = xs[best_index], ty = ys[best_index];
+  return best;
+}
+
+}  // namespace
+
+void farthest_pass(const FarState& st, long double rx, long double ry, std::int32_t first, double& maximum,
+                   long double& tx, long double& ty, Reference reference) {
+  PassBest best{maximum, -1};
+  const unsigned threads = st.options.threads;
+  if (reference == Reference::fixed && threads > 1 && st.num - first >= common::fewest_points_for_threads(st.options)) {
+    // Each part scans from the same maximum, so a part that replaces holds
+    // its largest sum and the last point with it. Taken in file order, a
+    // later part with an equal sum replacing, they leave what one scan leaves.
+    std::vector<PassBest> parts(threads);
+    common::for_each_range(threads, first, st.num, [&](unsigned index, std::int64_t start, std::int64_t stop) {
+      parts[index] = scan_points(st, rx, ry, start, stop, maximum, reference);
+    });
+    for (const PassBest& part : parts)
+      if (part.index >= 0 && !(best.sum > part.sum)) best = part;
+  } else {
+    best = scan_points(st, rx, ry, first, st.num, maximum, reference);
+  }
+  maximum = best.sum;
+  if (best.index >= 0) tx = st.x[static_cast<std::size_t>(best.index)], ty = st.y[static_cast<std::size_t>(best.index)];
 }
 
 void find_far_pair(FarState& st) {

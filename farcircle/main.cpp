@@ -24,7 +24,7 @@ int main() {
   const int point_file = ::open(point_file_name, O_RDONLY);
   if (point_file < 0) return fail(point_file_name, "cannot open", errno);
   common::FileByteSource source(point_file);
-  const common::RunOutcome outcome = run_farcircle(source);
+  const common::RunOutcome outcome = run_farcircle(source, common::run_options_from_environment());
   ::close(point_file);
   if (outcome.error) {
     common::print_error(program_name, *outcome.error);

@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include "chunk_reader.h"
+#include "chunk_tokens.h"
 #include "farcircle.h"
 
 namespace farcircle {
@@ -194,20 +196,27 @@ std::size_t room_for_points(std::int32_t count, std::uint64_t file_size) {
   return static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), bound));
 }
 
+// A count below 1 ends the run; a good one reserves the arrays.
+void check_count(FarState& st, std::int64_t line, std::uint64_t file_size) {
+  if (st.num < 1)
+    throw file_error(point_file_name, line,
+                     "the point count is " + std::to_string(st.num) + "; at least one point is needed");
+  try {
+    const std::size_t room = room_for_points(st.num, file_size);
+    st.x.reserve(room);
+    st.y.reserve(room);
+  } catch (const std::bad_alloc&) {
+    // The bound may be far above the points a sparse file holds: grow with them instead.
+  }
+}
+
 }  // namespace
 
 void read_points(FarState& st, common::ByteSource& input) {
   PointReader reader(input);
   const auto fail = [&](const std::string& what) { throw file_error(point_file_name, reader.token_line, what); };
   if (!reader.read_integer(st.num)) fail("the file ends before the point count");
-  if (st.num < 1) fail("the point count is " + std::to_string(st.num) + "; at least one point is needed");
-  try {
-    const std::size_t room = room_for_points(st.num, input.size_hint());
-    st.x.reserve(room);
-    st.y.reserve(room);
-  } catch (const std::bad_alloc&) {
-    // The bound may be far above the points a sparse file holds: grow with them instead.
-  }
+  check_count(st, reader.token_line, input.size_hint());
   for (std::int32_t i = 0; i < st.num; ++i) {
     std::int32_t xi = 0, yi = 0;
     if (!reader.read_integer(xi) || !reader.read_integer(yi))
@@ -215,6 +224,85 @@ void read_points(FarState& st, common::ByteSource& input) {
     st.x.push_back(xi);
     st.y.push_back(yi);
   }
+}
+
+namespace {
+
+// The chunks' tokens joined in file order into the count and the points, as
+// the one-thread reader takes them: it stops once the points are complete,
+// so that nothing after them is read, and only an error before then counts.
+class TokenJob final : public common::ChunkJob {
+ public:
+  TokenJob(FarState& st, std::uint64_t file_size) : st_(st), file_size_(file_size) {}
+
+  void prepare(std::size_t slots) override { chunks_.resize(slots); }
+
+  void parse(std::size_t slot, std::uint64_t, std::string_view chunk) override {
+    PointReader reader(chunk);
+    common::read_chunk_tokens(reader, chunk, chunks_[slot], [](const PointReader& r) { return r.token_line; });
+  }
+
+  bool take(std::size_t slot) override {
+    const common::ChunkTokens& tokens = chunks_[slot];
+    const std::span<const std::int32_t> values = join_.after_count(tokens, [&](std::int32_t count, std::int64_t line) {
+      st_.num = count;
+      token_line_ = line;
+      check_count(st_, line, file_size_);
+    });
+    if (join_.counted()) {
+      const std::int32_t* value = values.data();
+      const std::size_t wanted = 2 * (static_cast<std::size_t>(st_.num) - st_.y.size()) - have_x_;
+      std::size_t count = std::min(wanted, values.size());
+      if (have_x_ && count > 0) {
+        st_.x.push_back(x_);
+        st_.y.push_back(*value++);
+        have_x_ = false;
+        --count;
+      }
+      const std::size_t pairs = count / 2, old = st_.x.size();
+      st_.x.resize(old + pairs);
+      st_.y.resize(old + pairs);
+      std::int32_t* const xs = st_.x.data() + old;
+      std::int32_t* const ys = st_.y.data() + old;
+      for (std::size_t i = 0; i < pairs; ++i) {
+        xs[i] = value[2 * i];
+        ys[i] = value[2 * i + 1];
+      }
+      if (count % 2 != 0) {
+        x_ = value[count - 1];
+        have_x_ = true;
+      }
+      if (st_.y.size() == static_cast<std::size_t>(st_.num)) return false;
+      if (!tokens.values.empty()) token_line_ = join_.lines_before() + tokens.last_line;
+    }
+    join_.end_chunk(tokens);
+    return true;
+  }
+
+  // After the last chunk, when the points are not complete.
+  [[noreturn]] void fail_at_end() const {
+    if (!join_.counted()) throw file_error(point_file_name, token_line_, "the file ends before the point count");
+    throw file_error(
+        point_file_name, token_line_,
+        "the file ends after " + std::to_string(st_.y.size()) + " of " + std::to_string(st_.num) + " points");
+  }
+
+ private:
+  FarState& st_;
+  std::uint64_t file_size_;
+  std::vector<common::ChunkTokens> chunks_;
+  common::TokenJoin join_;
+  bool have_x_ = false;
+  std::int32_t x_ = 0;
+  std::int64_t token_line_ = 1;
+};
+
+}  // namespace
+
+void read_points_in_chunks(FarState& st, common::ByteSource& input) {
+  TokenJob job(st, input.size_hint());
+  common::read_in_chunks(input, st.options, true, common::cut_after_blank, job);
+  if (st.num < 1 || st.y.size() < static_cast<std::size_t>(st.num)) job.fail_at_end();
 }
 
 }  // namespace farcircle

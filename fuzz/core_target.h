@@ -3,12 +3,16 @@
 // be one well-formed circle line or an error that names an existing line.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "byte_source.h"
 #include "invariants.h"
+#include "threads.h"
 
 struct CoreRules {
   const char* point_file;
@@ -23,11 +27,39 @@ struct CoreRules {
   std::abort();
 }
 
-// Returns the circle text of a normal run (empty after an error), already checked for form.
+// A core on two threads, with chunks of a few bytes (so that their ends
+// fall inside tokens and line ends), must give exactly what it gives on one:
+// the split changes where the file is parsed, never what it means.
+template <typename Core>
+void check_threads_agree(Core core, std::string_view bytes, const common::RunOutcome& one_thread) {
+  // At most about a hundred chunks, so that a large input costs no more than a small one.
+  common::RunOptions options;
+  options.threads = 2;
+  options.chunk_size = std::max<std::size_t>(1 + bytes.size() % 13, bytes.size() / 100);
+  options.parallel_from = 0;
+  options.longest_chunk = std::size_t{1} << 16;
+  common::MemoryByteSource many(bytes, 1 + bytes.size() % 5);
+  if (!invariants::same_outcome(one_thread, core(many, options)))
+    report("the result depends on the thread count", bytes);
+}
+
+// Returns the circle text of a normal run (empty after an error), already
+// checked for form. A core that takes run options, core(source, options), is
+// also run on two threads for some inputs.
 template <typename Core>
 std::string check_core_run(Core core, std::string_view bytes, const CoreRules& rules) {
   std::string problem;
-  const common::RunOutcome outcome = invariants::run_both_ways(core, bytes, problem);
+  common::RunOutcome outcome;
+  if constexpr (std::is_invocable_v<Core, common::ByteSource&, const common::RunOptions&>) {
+    const auto one_thread = [&](common::ByteSource& input) { return core(input, common::RunOptions{}); };
+    outcome = invariants::run_both_ways(one_thread, bytes, problem);
+    // One input in sixteen by its size, which the mutations vary: starting
+    // threads under the sanitizers is slow, and the test command's counted
+    // runs must stay short.
+    if (bytes.size() % 16 == 0) check_threads_agree(core, bytes, outcome);
+  } else {
+    outcome = invariants::run_both_ways(core, bytes, problem);
+  }
   if (!problem.empty()) report(problem, bytes);
   if (outcome.error) {
     if (!outcome.circle_text.empty()) report("an error with a circle text", bytes);

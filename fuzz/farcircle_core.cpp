@@ -7,7 +7,8 @@ using namespace farcircle;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const CoreRules rules{point_file_name, true, "", {'\n'}, "not enough memory"};
-  check_core_run([](common::ByteSource& input) { return run_farcircle(input); },
-                 std::string_view(reinterpret_cast<const char*>(data), size), rules);
+  check_core_run(
+      [](common::ByteSource& input, const common::RunOptions& options) { return run_farcircle(input, options); },
+      std::string_view(reinterpret_cast<const char*>(data), size), rules);
   return 0;
 }

@@ -7,10 +7,15 @@
 #include "core_target.h"
 #include "program.h"
 
-inline void check_program_run(std::string_view bytes) {
+// With `threads`, some inputs also run on two threads; the edge target's
+// files are plain point sets, whose reading the core target covers.
+inline void check_program_run(std::string_view bytes, bool threads) {
   const CoreRules rules{program::PointFileName, false, "", {'\r'}, "not enough memory"};
   const std::string circle =
-      check_core_run([](common::ByteSource& input) { return program::run_program(input); }, bytes, rules);
+      threads ? check_core_run([](common::ByteSource& input,
+                                  const common::RunOptions& options) { return program::run_program(input, options); },
+                               bytes, rules)
+              : check_core_run([](common::ByteSource& input) { return program::run_program(input); }, bytes, rules);
   std::vector<invariants::ExactPoint> points;
   if (circle.empty() || !invariants::parse_plain_point_file(bytes, false, points)) return;
   // The bound holds for coordinates below 2^30 in magnitude only.

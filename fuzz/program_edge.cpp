@@ -4,6 +4,6 @@
 #include "program_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  check_program_run(edge_sets::point_file(data, size, {4, 29, (1 << 29) - 1, 0}));
+  check_program_run(edge_sets::point_file(data, size, {4, 29, (1 << 29) - 1, 0}), false);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chunk_reader.h"
 #include "program.h"
 
 namespace program {
@@ -16,12 +17,12 @@ void Release(std::vector<T>& table) {
   std::vector<T>().swap(table);
 }
 
-}  // namespace
-
-common::RunOutcome run_program(common::ByteSource& input) {
+common::RunOutcome Run(common::ByteSource& input, const common::RunOptions& options, bool inChunks) {
   try {
     ProgramState S;
-    ReadPoints(S, input);
+    S.Options = options;
+    if (inChunks) ReadPointsInChunks(S, input);
+    else ReadPoints(S, input);
     DropInteriorPoints(S);
     SortPoints(S, 1, S.Count);
     S.HullCount = BuildHull(S);
@@ -38,6 +39,13 @@ common::RunOutcome run_program(common::ByteSource& input) {
   } catch (const std::bad_alloc&) {
     return {{}, common::file_error(PointFileName, 0, "not enough memory for the points")};
   }
+}
+
+}  // namespace
+
+common::RunOutcome run_program(common::ByteSource& input, const common::RunOptions& options) {
+  return common::run_in_chunks_or_not(
+      input, options, [&] { return Run(input, options, true); }, [&] { return Run(input, options, false); });
 }
 
 }  // namespace program

@@ -6,11 +6,13 @@
 // strictly to the left of every edge sees the polygon wind around it, so it
 // lies strictly inside the points' hull. With no area (all points equal or on
 // one line) no point is strictly left of every edge, and none is dropped.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "int128.h"
 #include "program.h"
+#include "threads.h"
 
 namespace program {
 
@@ -38,48 +40,66 @@ bool StrictlyLeft(const Edge& e, const PointRec& p) {
   return static_cast<common::int128>(e.dx) * p.y - static_cast<common::int128>(e.dy) * p.x > e.offset;
 }
 
-}  // namespace
+// Extreme points in directions counterclockwise: 0, 45, ..., 315 degrees at
+// the even places, and between them the directions of (2, 1), (1, 2), ...
+// One thread takes the eight; several take all sixteen, whose polygon leaves
+// about a quarter of the points the eight leave for the sort and the hull, at
+// twice the cost per point of the filter, which they share.
+constexpr int Directions = 16;
+constexpr std::array<std::array<int, 2>, Directions> Direction = {{{1, 0},
+                                                                   {2, 1},
+                                                                   {1, 1},
+                                                                   {1, 2},
+                                                                   {0, 1},
+                                                                   {-1, 2},
+                                                                   {-1, 1},
+                                                                   {-2, 1},
+                                                                   {-1, 0},
+                                                                   {-2, -1},
+                                                                   {-1, -1},
+                                                                   {-1, -2},
+                                                                   {0, -1},
+                                                                   {1, -2},
+                                                                   {1, -1},
+                                                                   {2, -1}}};
 
-void DropInteriorPoints(ProgramState& S) {
-  if (S.Count < 3) return;
-  // The extremes in the directions 0, 45, ..., 315 degrees, counterclockwise.
-  constexpr int Directions = 8;
-  const std::array<std::array<int, 2>, Directions> direction = {
-      {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
-  std::array<PointRec, Directions> extreme;
-  std::array<std::int64_t, Directions> best;
-  extreme.fill(S.Points[1]);
-  for (int d = 0; d < Directions; ++d)
-    best[d] = direction[d][0] * std::int64_t{S.Points[1].x} + direction[d][1] * std::int64_t{S.Points[1].y};
-  for (std::int32_t i = 2; i <= S.Count; ++i) {
-    const PointRec p = S.Points[i];
-    for (int d = 0; d < Directions; ++d) {
-      const std::int64_t reach = direction[d][0] * std::int64_t{p.x} + direction[d][1] * std::int64_t{p.y};
-      if (reach > best[d]) {
-        best[d] = reach;
-        extreme[d] = p;
+// The first point, in file order, of the greatest reach in each direction.
+struct Extremes {
+  std::array<PointRec, Directions> Point;
+  std::array<std::int64_t, Directions> Reach;
+};
+
+std::int64_t ReachOf(const PointRec& p, int d) {
+  return Direction[d][0] * std::int64_t{p.x} + Direction[d][1] * std::int64_t{p.y};
+}
+
+// Over Points[from, to), which holds at least one point; every `step`-th direction.
+template <int step>
+Extremes FindExtremes(const ProgramState& S, std::int64_t from, std::int64_t to) {
+  Extremes e;
+  e.Point.fill(S.Points[static_cast<std::size_t>(from)]);
+  for (int d = 0; d < Directions; ++d) e.Reach[d] = ReachOf(e.Point[d], d);
+  for (std::int64_t i = from + 1; i < to; ++i) {
+    const PointRec p = S.Points[static_cast<std::size_t>(i)];
+    for (int d = 0; d < Directions; d += step) {
+      const std::int64_t reach = ReachOf(p, d);
+      if (reach > e.Reach[d]) {
+        e.Reach[d] = reach;
+        e.Point[d] = p;
       }
     }
   }
+  return e;
+}
 
-  // Repeated corners would make edges of no length, which nothing is strictly left of.
-  // Unused edges stay ones that every point is strictly left of.
-  std::array<Edge, Directions> edges;
-  edges.fill(MakeEdge(0, 0, -1));
-  int edgeCount = 0;
-  for (int d = 0; d < Directions; ++d) {
-    const PointRec& a = extreme[d];
-    const PointRec& b = extreme[(d + 1) % Directions];
-    if (a.x == b.x && a.y == b.y) continue;
-    const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
-    edges[edgeCount++] =
-        MakeEdge(dx, dy, static_cast<common::int128>(dx) * a.y - static_cast<common::int128>(dy) * a.x);
-  }
-  if (edgeCount < 3) return;
-
-  std::int32_t kept = 0;
-  for (std::int32_t i = 1; i <= S.Count; ++i) {
-    const PointRec p = S.Points[i];
+// Keeps the points of Points[from, to) that are not surely inside, in their
+// order, at the front of that range; returns how many.
+template <std::size_t EdgeCount>
+std::int64_t KeepOutside(ProgramState& S, const std::array<Edge, EdgeCount>& edges, std::int64_t from,
+                         std::int64_t to) {
+  std::int64_t kept = from;
+  for (std::int64_t i = from; i < to; ++i) {
+    const PointRec p = S.Points[static_cast<std::size_t>(i)];
     const double x = p.x, y = p.y;
     bool surelyInside = true, maybeInside = true;
     for (const Edge& e : edges) {
@@ -91,10 +111,74 @@ void DropInteriorPoints(ProgramState& S) {
       surelyInside = true;
       for (const Edge& e : edges) surelyInside &= StrictlyLeft(e, p);
     }
-    if (!surelyInside) S.Points[++kept] = p;
+    if (!surelyInside) S.Points[static_cast<std::size_t>(kept++)] = p;
   }
-  S.Count = kept;
-  S.Points.resize(static_cast<std::size_t>(kept) + 1);
+  return kept - from;
+}
+
+// With several threads each takes a range: the extremes of the ranges, taken
+// in file order with a later one replacing only when it reaches strictly
+// farther, are those of one scan; each range keeps its points in place and
+// the ranges close up in order, so the kept points stand as one scan leaves them.
+template <int step>
+void DropInteriorPoints(ProgramState& S, unsigned threads) {
+  constexpr int Corners = Directions / step;
+  const std::int64_t end = std::int64_t{S.Count} + 1;
+  std::vector<Extremes> parts(threads);
+  std::vector<std::uint8_t> filled(threads, 0);  // one byte each: the parts write at once
+  common::for_each_range(threads, 1, end, [&](unsigned index, std::int64_t from, std::int64_t to) {
+    if (from < to) parts[index] = FindExtremes<step>(S, from, to), filled[index] = 1;
+  });
+  Extremes all = parts[0];
+  for (unsigned index = 1; index < threads; ++index) {
+    if (!filled[index]) continue;
+    for (int d = 0; d < Directions; d += step) {
+      if (parts[index].Reach[d] > all.Reach[d]) {
+        all.Reach[d] = parts[index].Reach[d];
+        all.Point[d] = parts[index].Point[d];
+      }
+    }
+  }
+
+  // Repeated corners would make edges of no length, which nothing is strictly left of.
+  // Unused edges stay ones that every point is strictly left of.
+  std::array<Edge, Corners> edges;
+  edges.fill(MakeEdge(0, 0, -1));
+  int edgeCount = 0;
+  for (int d = 0; d < Directions; d += step) {
+    const PointRec& a = all.Point[d];
+    const PointRec& b = all.Point[(d + step) % Directions];
+    if (a.x == b.x && a.y == b.y) continue;
+    const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+    edges[edgeCount++] =
+        MakeEdge(dx, dy, static_cast<common::int128>(dx) * a.y - static_cast<common::int128>(dy) * a.x);
+  }
+  if (edgeCount < 3) return;
+
+  std::vector<std::pair<std::int64_t, std::int64_t>> kept(threads);  // where each range starts, how many it kept
+  common::for_each_range(threads, 1, end, [&](unsigned index, std::int64_t from, std::int64_t to) {
+    kept[index] = {from, KeepOutside(S, edges, from, to)};
+  });
+  std::int64_t count = 0;
+  for (const auto& [from, size] : kept) {
+    std::copy_n(S.Points.begin() + from, size, S.Points.begin() + 1 + count);  // to the left: copy_n allows the overlap
+    count += size;
+  }
+  S.Count = static_cast<std::int32_t>(count);
+  S.Points.resize(static_cast<std::size_t>(count) + 1);
+}
+
+}  // namespace
+
+// With several threads each takes a range: the extremes of the ranges, taken
+// in file order with a later one replacing only when it reaches strictly
+// farther, are those of one scan; each range keeps its points in place and
+// the ranges close up in order, so the kept points stand as one scan leaves them.
+void DropInteriorPoints(ProgramState& S) {
+  if (S.Count < 3) return;
+  if (S.Options.threads > 1 && S.Count >= common::fewest_points_for_threads(S.Options))
+    DropInteriorPoints<1>(S, S.Options.threads);
+  else DropInteriorPoints<2>(S, 1);
 }
 
 }  // namespace program

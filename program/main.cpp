@@ -23,7 +23,7 @@ int main() {
   const int file = ::open(PointFileName, O_RDONLY);
   if (file < 0) return Fail(common::system_error(PointFileName, "cannot open", errno));
   common::FileByteSource input(file);
-  const common::RunOutcome outcome = run_program(input);
+  const common::RunOutcome outcome = run_program(input, common::run_options_from_environment());
   ::close(file);
   if (outcome.error) return Fail(*outcome.error);
 

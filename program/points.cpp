@@ -1,8 +1,12 @@
 // Reading the point table and ordering it by x, then y.
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "chunk_reader.h"
 #include "program.h"
 
 namespace program {
@@ -14,27 +18,170 @@ constexpr std::int64_t InitialRoom = 1 << 16;
 constexpr std::uint64_t FewestBytesPerPoint = 4;
 }  // namespace
 
-void ReadPoints(ProgramState& S, common::ByteSource& input) {
-  PointReader In(input);
-  if (!In.ReadInteger(S.Count)) In.FailAtEnd("before the point count");
-  if (S.Count < 1) In.FailAtLine("the point count is " + std::to_string(S.Count) + "; at least one point is needed");
-  In.SkipLine();  // whatever follows the count on its line is ignored
+namespace {
+
+// Room for what the file can hold, whatever count it claims.
+void MakeRoom(ProgramState& S, std::uint64_t size) {
   S.Points.assign(1, PointRec{0, 0});
-  // Room for what the file can hold, whatever count it claims.
-  const std::uint64_t size = In.SizeHint();
   const std::int64_t room =
       size > 0 ? static_cast<std::int64_t>(std::min<std::uint64_t>(size / FewestBytesPerPoint + 1, S.Count))
                : std::min<std::int64_t>(S.Count, InitialRoom);
   S.Points.reserve(static_cast<std::size_t>(room) + 1);
+}
+
+std::string CountMessage(std::int32_t count) {
+  return "the point count is " + std::to_string(count) + "; at least one point is needed";
+}
+
+std::string PointsMessage(std::size_t read, std::int32_t count) {
+  return "after " + std::to_string(read) + " of " + std::to_string(count) + " points";
+}
+
+}  // namespace
+
+void ReadPoints(ProgramState& S, common::ByteSource& input) {
+  PointReader In(input);
+  if (!In.ReadInteger(S.Count)) In.FailAtEnd("before the point count");
+  if (S.Count < 1) In.FailAtLine(CountMessage(S.Count));
+  In.SkipLine();  // whatever follows the count on its line is ignored
+  MakeRoom(S, In.SizeHint());
   for (std::int64_t i = 1; i <= S.Count; ++i) {
     std::int32_t x, y;
     if (!In.ReadPointLine(x, y)) {
       if (!In.ReadInteger(x) || !In.ReadInteger(y))
-        In.FailAtEnd("after " + std::to_string(i - 1) + " of " + std::to_string(S.Count) + " points");
+        In.FailAtEnd(PointsMessage(static_cast<std::size_t>(i - 1), S.Count));
       In.SkipLine();  // and so is whatever follows y
     }
     S.Points.push_back(PointRec{x, y});
   }
+}
+
+namespace {
+
+// Where the reading stands between two lines: before the count, before a
+// point's x, or after its x (a point whose y stands on a later line).
+enum class ReadState { Count, X, Y };
+
+// What one chunk holds, read from a given state; lines counted from 1 at its start.
+struct ChunkLines {
+  ReadState Start = ReadState::X;
+  std::vector<PointRec> Points;
+  bool CountRead = false;
+  std::int32_t Count = 0;
+  ReadState End = ReadState::X;
+  std::int32_t PendingX = 0;              // the x read when End is Y
+  std::int64_t Lines = 0;                 // line ends in the chunk, when it has no bad token
+  bool LoneLF = false;                    // an LF alone was passed over
+  std::optional<common::RunError> Error;  // the chunk's first bad token or count, after its points
+};
+
+// The loop of ReadPoints on one chunk, from `start` on, until the chunk ends.
+void ReadChunk(std::string_view chunk, ReadState start, std::int32_t pendingX, ChunkLines& out) {
+  out.Start = start;
+  out.Points.clear();
+  out.CountRead = false;
+  out.Error.reset();
+  PointReader In(chunk);
+  ReadState state = start;
+  std::int32_t x = pendingX, y = 0;
+  try {
+    if (state == ReadState::Count && In.ReadInteger(out.Count)) {
+      out.CountRead = true;
+      if (out.Count < 1) In.FailAtLine(CountMessage(out.Count));
+      In.SkipLine();
+      state = ReadState::X;
+    }
+    while (state != ReadState::Count) {
+      if (state == ReadState::X) {
+        if (In.ReadPointLine(x, y)) {
+          out.Points.push_back(PointRec{x, y});
+          continue;
+        }
+        if (!In.ReadInteger(x)) break;
+        state = ReadState::Y;
+      }
+      if (!In.ReadInteger(y)) break;
+      In.SkipLine();
+      out.Points.push_back(PointRec{x, y});
+      state = ReadState::X;
+    }
+  } catch (const common::RunError& error) {
+    out.Error = error;
+  }
+  out.End = state;
+  out.PendingX = x;
+  out.Lines = In.Line() - 1;
+  out.LoneLF = In.LoneLF();
+}
+
+// The chunks read in parallel as if each began before a point's x, joined in
+// file order; a chunk that in fact begins elsewhere (before the count, or
+// after an x) is read again from there when its turn comes.
+class PointLinesJob final : public common::ChunkJob {
+ public:
+  PointLinesJob(ProgramState& S, std::uint64_t fileSize) : S_(S), FileSize_(fileSize) {}
+
+  void prepare(std::size_t slots) override {
+    Chunks_.resize(slots);
+    Bytes_.resize(slots);
+  }
+
+  void parse(std::size_t slot, std::uint64_t index, std::string_view chunk) override {
+    Bytes_[slot] = chunk;
+    ReadChunk(chunk, index == 0 ? ReadState::Count : ReadState::X, 0, Chunks_[slot]);
+  }
+
+  bool take(std::size_t slot) override {
+    ChunkLines& chunk = Chunks_[slot];
+    if (chunk.Start != State_ || State_ == ReadState::Y) ReadChunk(Bytes_[slot], State_, PendingX_, chunk);
+    if (chunk.CountRead) {
+      S_.Count = chunk.Count;
+      if (S_.Count > 0) MakeRoom(S_, FileSize_);
+    }
+    if (S_.Count > 0) {
+      const std::size_t wanted = static_cast<std::size_t>(S_.Count) + 1 - S_.Points.size();
+      const std::size_t count = std::min(wanted, chunk.Points.size());
+      S_.Points.insert(S_.Points.end(), chunk.Points.begin(),
+                       chunk.Points.begin() + static_cast<std::ptrdiff_t>(count));
+      if (count == wanted) return false;
+    }
+    State_ = chunk.End;
+    PendingX_ = chunk.PendingX;
+    LoneLF_ = LoneLF_ || chunk.LoneLF;
+    if (chunk.Error) {
+      common::RunError error = *chunk.Error;
+      error.line += LinesBefore_;
+      throw error;
+    }
+    LinesBefore_ += chunk.Lines;
+    return true;
+  }
+
+  // After the last chunk, when the points are not complete.
+  [[noreturn]] void FailAtEnd() const {
+    const std::string after =
+        State_ == ReadState::Count ? "before the point count" : PointsMessage(S_.Points.size() - 1, S_.Count);
+    throw common::file_error(PointFileName, LinesBefore_ + 1, EndMessage(after, LoneLF_));
+  }
+
+ private:
+  ProgramState& S_;
+  std::uint64_t FileSize_;
+  std::vector<ChunkLines> Chunks_;
+  std::vector<std::string_view> Bytes_;  // each chunk, until it is taken
+  ReadState State_ = ReadState::Count;
+  std::int32_t PendingX_ = 0;
+  bool LoneLF_ = false;
+  std::int64_t LinesBefore_ = 0;
+};
+
+}  // namespace
+
+void ReadPointsInChunks(ProgramState& S, common::ByteSource& input) {
+  PointLinesJob job(S, input.size_hint());
+  S.Points.assign(1, PointRec{0, 0});
+  common::read_in_chunks(input, S.Options, true, common::cut_after_line_end, job);
+  if (S.Count < 1 || S.Points.size() < static_cast<std::size_t>(S.Count) + 1) job.FailAtEnd();
 }
 
 int ComparePoints(const PointRec& a, const PointRec& b) {

@@ -11,6 +11,7 @@
 #include "byte_source.h"
 #include "int128.h"
 #include "run_error.h"
+#include "threads.h"
 
 namespace program {
 
@@ -58,16 +59,21 @@ struct ProgramState {
   std::vector<std::uint8_t> Used;
   std::int32_t HullCount = 0;
   std::vector<HullPointRec> HullPoints;
+  common::RunOptions Options;  // how many threads the reading, the extremes and the filter may use
 };
 
 // core.cpp: the whole run from the point file's bytes to the circle file's text, or the error that ends it.
-common::RunOutcome run_program(common::ByteSource& input);
+// With more than one thread in `options`, a large regular file is read and
+// filtered on that many; every byte of the outcome stays the same.
+common::RunOutcome run_program(common::ByteSource& input, const common::RunOptions& options = {});
 
 // reader.cpp: the point file's integer tokens and CR-terminated lines. A bad
 // token or a short file is thrown as a common::RunError.
 class PointReader {
  public:
   explicit PointReader(common::ByteSource& input) : Blocks(input, true), SourceSize(input.size_hint()) {}
+  // One chunk of the file, cut after a line end and before any Ctrl-Z.
+  explicit PointReader(std::string_view chunk) : Blocks(chunk), SourceSize(chunk.size()) {}
   // The literal reads, a token or a line at a time: one integer token (false
   // at the end of the file), and the rest of a line up to and with its CR.
   // The count's line is read with them, and so is every point line that
@@ -83,6 +89,8 @@ class PointReader {
   [[noreturn]] void FailAtLine(const std::string& what) const;
   // `after` says what the file held before it ended.
   [[noreturn]] void FailAtEnd(const std::string& after) const;
+  std::int64_t Line() const { return Blocks.line; }
+  bool LoneLF() const { return SawLoneLF; }
 
  private:
   void TakeLineEnd(unsigned char c);
@@ -92,8 +100,13 @@ class PointReader {
   bool SawLoneLF = false;  // explains a file that seems to end too early
 };
 
+// The message of a file that ends too early; `after` says what it held before.
+std::string EndMessage(const std::string& after, bool loneLF);
+
 // points.cpp
 void ReadPoints(ProgramState& S, common::ByteSource& input);
+// The same points and the same error, the file read in chunks on S.Options.threads threads.
+void ReadPointsInChunks(ProgramState& S, common::ByteSource& input);
 int ComparePoints(const PointRec& a, const PointRec& b);
 // Points l .. r in the order of ComparePoints, by a radix sort on a 64-bit
 // key; a short range goes to SortPointsLiteral. Equal points cannot be told

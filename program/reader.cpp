@@ -52,11 +52,13 @@ void PointReader::FailAtLine(const std::string& what) const {
   throw common::file_error(PointFileName, Blocks.line, what);
 }
 
-void PointReader::FailAtEnd(const std::string& after) const {
+std::string EndMessage(const std::string& after, bool loneLF) {
   std::string what = "the file ends " + after;
-  if (SawLoneLF) what += "; lines must end with CR LF (an LF alone does not end a line)";
-  FailAtLine(what);
+  if (loneLF) what += "; lines must end with CR LF (an LF alone does not end a line)";
+  return what;
 }
+
+void PointReader::FailAtEnd(const std::string& after) const { FailAtLine(EndMessage(after, SawLoneLF)); }
 
 // Counts the line end that byte c, just taken, begins.
 void PointReader::TakeLineEnd(unsigned char c) {

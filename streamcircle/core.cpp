@@ -4,18 +4,32 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "chunk_reader.h"
+#include "chunk_tokens.h"
 #include "streamcircle.h"
 
 namespace streamcircle {
 
 namespace {
 
-void read_point(PointReader& reader, StreamState& st, std::int32_t& x, std::int32_t& y) {
-  if (!reader.read_integer(x) || !reader.read_integer(y))
-    reader.fail("the file ends after " + std::to_string(st.points_read) + " of " + std::to_string(st.point_count) +
-                " points");
-  ++st.points_read;
+std::string ends_after(const StreamState& st) {
+  return "the file ends after " + std::to_string(st.points_read) + " of " + std::to_string(st.point_count) + " points";
+}
+
+std::string count_message(std::int32_t count) {
+  return "the point count is " + std::to_string(count) + "; at least one point is needed";
+}
+
+// Full capacity at once: the hull never holds more points than were read.
+void allocate_hull(StreamState& st) {
+  const auto capacity = static_cast<std::size_t>(st.point_count);
+  st.hull_x.reset(new (std::nothrow) std::int32_t[capacity]);
+  if (st.hull_x) st.hull_y.reset(new (std::nothrow) std::int32_t[capacity]);
+  if (!st.hull_x || !st.hull_y) throw std::bad_alloc();
 }
 
 // Circle file: the three numbers, one blank between them, no line end.
@@ -23,27 +37,19 @@ std::string circle_text(const StreamState& st) {
   return number_text(st.centre_x) + " " + number_text(st.centre_y) + " " + number_text(std::sqrt(st.radius_sq));
 }
 
-void run(PointReader& reader, StreamState& st) {
-  if (!reader.read_integer(st.point_count)) reader.fail("the file ends before the point count");
-  if (st.point_count < 1)
-    reader.fail("the point count is " + std::to_string(st.point_count) + "; at least one point is needed");
-
-  // Full capacity at once: the hull never holds more points than were read.
-  const auto capacity = static_cast<std::size_t>(st.point_count);
-  st.hull_x.reset(new (std::nothrow) std::int32_t[capacity]);
-  if (st.hull_x) st.hull_y.reset(new (std::nothrow) std::int32_t[capacity]);
-  if (!st.hull_x || !st.hull_y) throw std::bad_alloc();
-
-  read_point(reader, st, st.hull_x[0], st.hull_y[0]);
-  st.centre_x = st.hull_x[0];
-  st.centre_y = st.hull_y[0];
-  st.radius_sq = 0;
-  st.hull_size = 1;
-
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  while (st.points_read < st.point_count && st.hull_size == 1) {
-    read_point(reader, st, x, y);
+// The point just read, taken by the phase the run is in: the first point,
+// while there is one distinct point, while the hull is a segment, and then.
+// The phases come in this order and never return.
+void add_point(StreamState& st, std::int32_t x, std::int32_t y) {
+  ++st.points_read;
+  if (st.points_read == 1) {
+    st.hull_x[0] = x;
+    st.hull_y[0] = y;
+    st.centre_x = x;
+    st.centre_y = y;
+    st.radius_sq = 0;
+    st.hull_size = 1;
+  } else if (st.hull_size == 1) {
     if (x != st.hull_x[0] || y != st.hull_y[0]) {
       st.hull_x[1] = x;
       st.hull_y[1] = y;
@@ -51,14 +57,11 @@ void run(PointReader& reader, StreamState& st) {
       centre_at_midpoint(st, st.hull_x[0], st.hull_y[0], st.hull_x[1], st.hull_y[1]);
       st.radius_sq = squared_distance_from_centre(st, x, y);
     }
-  }
-
-  while (st.points_read < st.point_count && st.hull_size == 2) {
-    read_point(reader, st, x, y);
+  } else if (st.hull_size == 2) {
     std::int32_t position = insert_hull_point_literal(st, x, y);
     if (position >= 0) {
       repair_circle_literal(st, position);  // always, even inside the current circle
-      continue;
+      return;
     }
     // On the line: the segment may stretch, replacing its end nearer the point.
     double d0 = squared_distance(st.hull_x[0], st.hull_y[0], x, y);
@@ -71,22 +74,85 @@ void run(PointReader& reader, StreamState& st) {
       centre_at_midpoint(st, st.hull_x[0], st.hull_y[0], st.hull_x[1], st.hull_y[1]);
       st.radius_sq = candidate / 4;
     }
-  }
-
-  while (st.points_read < st.point_count) {
-    read_point(reader, st, x, y);
+  } else {
     std::int32_t position = insert_hull_point(st, x, y);
     if (position >= 0 && squared_distance_from_centre(st, x, y) > st.radius_sq) repair_circle(st, position);
   }
 }
 
-}  // namespace
+void run(PointReader& reader, StreamState& st) {
+  if (!reader.read_integer(st.point_count)) reader.fail("the file ends before the point count");
+  if (st.point_count < 1) reader.fail(count_message(st.point_count));
+  allocate_hull(st);
+  while (st.points_read < st.point_count) {
+    std::int32_t x = 0, y = 0;
+    if (!reader.read_integer(x) || !reader.read_integer(y)) reader.fail(ends_after(st));
+    add_point(st, x, y);
+  }
+}
 
-common::RunOutcome run_streamcircle(common::ByteSource& input) {
+// The chunks' tokens flow in file order, on the taking thread, to the count
+// and the points as run() takes them; the file's end and its messages are
+// judged as run() judges them.
+class PointFlow final : public common::ChunkJob {
+ public:
+  explicit PointFlow(StreamState& st) : st_(st) {}
+
+  void prepare(std::size_t slots) override { chunks_.resize(slots); }
+
+  void parse(std::size_t slot, std::uint64_t, std::string_view chunk) override {
+    PointReader reader(chunk);
+    common::read_chunk_tokens(reader, chunk, chunks_[slot], [](const PointReader& r) { return r.line_ends() + 1; });
+  }
+
+  bool take(std::size_t slot) override {
+    const common::ChunkTokens& tokens = chunks_[slot];
+    for (const std::int32_t value : join_.after_count(tokens, [&](std::int32_t count, std::int64_t line) {
+           st_.point_count = count;
+           if (count < 1) throw file_error(point_file_name, line, count_message(count));
+           allocate_hull(st_);
+         })) {
+      if (!have_x_) {
+        x_ = value;
+        have_x_ = true;
+        continue;
+      }
+      add_point(st_, x_, value);
+      have_x_ = false;
+      if (st_.points_read == st_.point_count) return false;
+    }
+    join_.end_chunk(tokens);
+    if (!tokens.empty) last_was_line_end_ = tokens.ends_with_line_end;
+    return true;
+  }
+
+  // After the last chunk, when the points are not complete. A line end at
+  // the very end of the text does not open another line.
+  [[noreturn]] void fail_at_end() const {
+    const std::int64_t line = join_.lines_before() + 1 - (last_was_line_end_ ? 1 : 0);
+    throw file_error(point_file_name, line, join_.counted() ? ends_after(st_) : "the file ends before the point count");
+  }
+
+ private:
+  StreamState& st_;
+  std::vector<common::ChunkTokens> chunks_;
+  common::TokenJoin join_;
+  bool have_x_ = false;
+  std::int32_t x_ = 0;
+  bool last_was_line_end_ = false;
+};
+
+common::RunOutcome run_one_way(common::ByteSource& input, const common::RunOptions& options, bool in_chunks) {
   try {
-    PointReader reader(input);
     StreamState st;
-    run(reader, st);
+    if (in_chunks) {
+      PointFlow flow(st);
+      common::read_in_chunks(input, options, true, common::cut_after_blank, flow);
+      if (st.point_count < 1 || st.points_read < st.point_count) flow.fail_at_end();
+    } else {
+      PointReader reader(input);
+      run(reader, st);
+    }
     return {circle_text(st), std::nullopt};
   } catch (const common::RunError& error) {
     return {"", error};
@@ -99,6 +165,14 @@ common::RunOutcome run_streamcircle(common::ByteSource& input) {
     error.exit_status = 3;
     return {"", error};
   }
+}
+
+}  // namespace
+
+common::RunOutcome run_streamcircle(common::ByteSource& input, const common::RunOptions& options) {
+  return common::run_in_chunks_or_not(
+      input, options, [&] { return run_one_way(input, options, true); },
+      [&] { return run_one_way(input, options, false); });
 }
 
 }  // namespace streamcircle

@@ -25,7 +25,7 @@ int main() {
   const int file = ::open(point_file_name, O_RDONLY);
   if (file < 0) return report(system_error(point_file_name, "cannot open", errno));
   common::FileByteSource source(file);
-  const common::RunOutcome outcome = run_streamcircle(source);
+  const common::RunOutcome outcome = run_streamcircle(source, common::run_options_from_environment());
   ::close(file);
   if (outcome.error) return report(*outcome.error);
 

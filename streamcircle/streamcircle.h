@@ -11,6 +11,7 @@
 
 #include "byte_source.h"
 #include "run_error.h"
+#include "threads.h"
 
 namespace streamcircle {
 
@@ -86,6 +87,8 @@ using common::system_error;
 class PointReader {
  public:
   explicit PointReader(common::ByteSource& source);
+  // One chunk of the file, cut after a blank and before any Ctrl-Z.
+  explicit PointReader(std::string_view chunk) : blocks_(chunk) {}
   // False when the file (or a Ctrl-Z) ends before the next integer starts. A
   // good token that ends inside the block is taken with a bare pointer; any
   // other goes to read_integer_literal.
@@ -93,6 +96,7 @@ class PointReader {
   // The same, byte by byte: across block ends, and quoting a bad token.
   bool read_integer_literal(std::int32_t& value);
   [[noreturn]] void fail(const std::string& what);
+  std::int64_t line_ends() const { return blocks_.line - 1; }  // passed over so far
 
  private:
   int peek() { return blocks_.peek(); }
@@ -105,6 +109,9 @@ class PointReader {
 };
 
 // core.cpp: the whole run, the circle file's text or the error that ended it.
-common::RunOutcome run_streamcircle(common::ByteSource& input);
+// With more than one thread in `options`, a large regular file is parsed in
+// chunks on that many while the points flow to the hull in file order; every
+// byte of the outcome stays the same.
+common::RunOutcome run_streamcircle(common::ByteSource& input, const common::RunOptions& options = {});
 
 }  // namespace streamcircle

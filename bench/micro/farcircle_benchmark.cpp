@@ -92,6 +92,8 @@ void register_routines(const std::string& shape, long long points) {
 }  // namespace
 
 void register_program_benchmarks(long long points) {
-  bench::register_whole_runs({"farcircle", run_farcircle, bench::Coordinates::integer, false}, points);
+  bench::register_whole_runs(
+      {"farcircle", [](common::ByteSource& input) { return run_farcircle(input); }, bench::Coordinates::integer, false},
+      points);
   for (const std::string& shape : bench::benchmark_shapes()) register_routines(shape, points);
 }

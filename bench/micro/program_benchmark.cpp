@@ -128,6 +128,8 @@ void register_routines(const std::string& shape, long long points) {
 }  // namespace
 
 void register_program_benchmarks(long long points) {
-  bench::register_whole_runs({"program", run_program, bench::Coordinates::integer, false}, points);
+  bench::register_whole_runs(
+      {"program", [](common::ByteSource& input) { return run_program(input); }, bench::Coordinates::integer, false},
+      points);
   for (const std::string& shape : bench::benchmark_shapes()) register_routines(shape, points);
 }

@@ -128,7 +128,9 @@ void register_repair(std::int32_t hull_size) {
 }  // namespace
 
 void register_program_benchmarks(long long points) {
-  bench::register_whole_runs({"streamcircle", run_streamcircle, bench::Coordinates::integer, true}, points);
+  bench::register_whole_runs({"streamcircle", [](common::ByteSource& input) { return run_streamcircle(input); },
+                              bench::Coordinates::integer, true},
+                             points);
   for (const std::string& shape : bench::benchmark_shapes()) register_routines(shape, points);
   register_repair(100000);
 }

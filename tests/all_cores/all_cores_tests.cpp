@@ -42,10 +42,11 @@ TEST(AllCores, EachComputesItsOwnCircleInOneBinary) {
     common::RunOutcome (*core)(common::ByteSource&);
     const char* circle;
   } cores[] = {
-      {"streamcircle", streamcircle::run_streamcircle, "2.000 0.833 2.167"},
-      {"program", program::run_program, "2.000 0.833 2.167"},
+      {"streamcircle", [](common::ByteSource& input) { return streamcircle::run_streamcircle(input); },
+       "2.000 0.833 2.167"},
+      {"program", [](common::ByteSource& input) { return program::run_program(input); }, "2.000 0.833 2.167"},
       {"wrapcircle", wrapcircle::run_wrapcircle, "2.000 0.833 2.167\r\n"},
-      {"farcircle", farcircle::run_farcircle, "2 0.833 2.167"},
+      {"farcircle", [](common::ByteSource& input) { return farcircle::run_farcircle(input); }, "2 0.833 2.167"},
   };
   ASSERT_EQ(std::size(cores), programs::count);  // every program of programs.tsv, in its order
   for (size_t i = 0; i < programs::count; ++i) {

@@ -6,12 +6,17 @@
 
 #include "failing_source.h"
 #include "farcircle.h"
+#include "thread_counts.h"
 
 using namespace farcircle;
 
 namespace {
 
 const std::size_t pieces[] = {SIZE_MAX, 1, 2, 5};  // small pieces put block boundaries inside tokens
+
+common::RunOutcome run_with(common::ByteSource& input, const common::RunOptions& options) {
+  return run_farcircle(input, options);
+}
 
 std::string message_of(const common::RunOutcome& outcome) {
   return outcome.error ? outcome.error->message(program_name) : "";
@@ -61,6 +66,8 @@ TEST(FarcircleCore, PointFiles) {
       EXPECT_EQ(message_of(outcome), "");
       EXPECT_EQ(outcome.circle_text, c.circle);
     }
+    SCOPED_TRACE(c.name);
+    threads_test::expect_same_at_every_thread_count(run_with, c.input);
   }
 }
 
@@ -115,6 +122,8 @@ TEST(FarcircleCore, MalformedPointFiles) {
       common::MemoryByteSource input(c.input, piece);
       expect_error(run_farcircle(input), c.message);
     }
+    SCOPED_TRACE(c.name);
+    threads_test::expect_same_at_every_thread_count(run_with, c.input);
   }
 }
 

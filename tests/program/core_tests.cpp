@@ -9,6 +9,7 @@
 
 #include "failing_source.h"
 #include "program.h"
+#include "thread_counts.h"
 
 using namespace program;
 
@@ -41,11 +42,18 @@ common::RunOutcome RunCore(const std::string& input, std::size_t piece = SIZE_MA
   return run_program(source);
 }
 
+common::RunOutcome RunWith(common::ByteSource& input, const common::RunOptions& options) {
+  return run_program(input, options);
+}
+
+// In pieces, and on several threads in small chunks.
 void CheckInPieces(const Case& c) {
   for (const std::size_t piece : Pieces) {
     SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
     Check(c, RunCore(c.input, piece));
   }
+  SCOPED_TRACE(c.name);
+  threads_test::expect_same_at_every_thread_count(RunWith, c.input);
 }
 
 std::string Lines(const std::vector<std::string>& lines) {

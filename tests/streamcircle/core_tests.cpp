@@ -11,6 +11,7 @@
 
 #include "failing_source.h"
 #include "streamcircle.h"
+#include "thread_counts.h"
 
 using namespace streamcircle;
 
@@ -25,6 +26,11 @@ std::string bytes(const char (&text)[n]) {
 // Whole, and in pieces small enough that a block ends inside every token.
 const std::size_t pieces[] = {SIZE_MAX, 1, 3};
 
+common::RunOutcome run_with(common::ByteSource& input, const common::RunOptions& options) {
+  return run_streamcircle(input, options);
+}
+
+// Whole, in pieces, and on several threads in small chunks.
 void expect_circle(const std::string& points, const std::string& circle) {
   for (const std::size_t piece : pieces) {
     SCOPED_TRACE("pieces of " + std::to_string(piece));
@@ -33,6 +39,7 @@ void expect_circle(const std::string& points, const std::string& circle) {
     ASSERT_FALSE(outcome.error) << outcome.error->message("streamcircle");
     EXPECT_EQ(outcome.circle_text, circle);
   }
+  threads_test::expect_same_at_every_thread_count(run_with, points);
 }
 
 void expect_error(common::ByteSource& source, const std::string& message, int status = 1) {
@@ -50,6 +57,7 @@ void expect_error(const std::string& points, const std::string& message) {
     common::MemoryByteSource source(points, piece);
     expect_error(source, message);
   }
+  threads_test::expect_same_at_every_thread_count(run_with, points);
 }
 
 struct RunCase {

@@ -9,8 +9,13 @@ namespace {
 
 common::RunOutcome core(common::ByteSource& input) { return run_program(input); }
 
+common::RunOutcome core_on_threads(common::ByteSource& input, const common::RunOptions& options) {
+  return run_program(input, options);
+}
+
 void expect_enclosing(const std::vector<stress::NamedSet>& sets) {
   stress::expect_circles(core, sets, false, "", true);
+  stress::expect_same_on_threads(core_on_threads, sets);
 }
 
 TEST(ProgramStress, LatticeCircles) { expect_enclosing(stress::integer_lattice_circles()); }

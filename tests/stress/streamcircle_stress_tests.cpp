@@ -9,8 +9,13 @@ namespace {
 
 common::RunOutcome core(common::ByteSource& input) { return run_streamcircle(input); }
 
+common::RunOutcome core_on_threads(common::ByteSource& input, const common::RunOptions& options) {
+  return run_streamcircle(input, options);
+}
+
 void expect_well_formed(const std::vector<stress::NamedSet>& sets) {
   stress::expect_circles(core, sets, false, "", false);
+  stress::expect_same_on_threads(core_on_threads, sets);
 }
 
 TEST(StreamcircleStress, LatticeCircles) { expect_well_formed(stress::integer_lattice_circles()); }

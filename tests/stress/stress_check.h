@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "point_sets.h"
+#include "thread_counts.h"
 
 namespace stress {
 
@@ -43,6 +44,16 @@ void expect_within_allowance(Core core, const std::vector<std::string>& files, b
     std::vector<invariants::ExactPoint> points;
     ASSERT_TRUE(invariants::parse_plain_point_file(file, reals, points)) << file;
     EXPECT_EQ(invariants::check_enclosure(points, run_core(core, file), rounding), "") << file;
+  }
+}
+
+// Every set gives on several threads, in small chunks, what it gives on one;
+// `core` is called as core(source, options).
+template <typename Core>
+void expect_same_on_threads(Core core, const std::vector<NamedSet>& sets) {
+  for (const NamedSet& set : sets) {
+    SCOPED_TRACE(set.name);
+    threads_test::expect_same_at_every_thread_count(core, point_file(set.points), {61});
   }
 }
 
