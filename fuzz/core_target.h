@@ -43,9 +43,18 @@ void check_threads_agree(Core core, std::string_view bytes, const common::RunOut
     report("the result depends on the thread count", bytes);
 }
 
+// How far the workers read ahead depends on thread timing, and so does the
+// coverage a run reports, which steers the mutations: the counted runs of the
+// test command leave the thread check out, so that they stay the same on every
+// run; exploration and the replay of the fixtures set FUZZ_THREAD_CHECK.
+inline bool thread_check_wanted() {
+  static const bool wanted = std::getenv("FUZZ_THREAD_CHECK") != nullptr;
+  return wanted;
+}
+
 // Returns the circle text of a normal run (empty after an error), already
 // checked for form. A core that takes run options, core(source, options), is
-// also run on two threads for some inputs.
+// also run on two threads for some inputs when thread_check_wanted().
 template <typename Core>
 std::string check_core_run(Core core, std::string_view bytes, const CoreRules& rules) {
   std::string problem;
@@ -54,9 +63,8 @@ std::string check_core_run(Core core, std::string_view bytes, const CoreRules& r
     const auto one_thread = [&](common::ByteSource& input) { return core(input, common::RunOptions{}); };
     outcome = invariants::run_both_ways(one_thread, bytes, problem);
     // One input in sixteen by its size, which the mutations vary: starting
-    // threads under the sanitizers is slow, and the test command's counted
-    // runs must stay short.
-    if (bytes.size() % 16 == 0) check_threads_agree(core, bytes, outcome);
+    // threads under the sanitizers is slow.
+    if (thread_check_wanted() && bytes.size() % 16 == 0) check_threads_agree(core, bytes, outcome);
   } else {
     outcome = invariants::run_both_ways(core, bytes, problem);
   }

@@ -58,13 +58,18 @@ run_target() {
   cd "$root"
   [ -n "${runs:-}" ] && rm -rf "$scratch"
   mkdir -p "$scratch" "fuzz/regressions/$program"
-  local run=("${outer_limit[@]}" env -i ASAN_OPTIONS="$ASAN_OPTIONS" "${same_addresses[@]}" "build-fuzz/fuzz/$target"
-             "${options[@]}")
+  # The thread check's coverage follows thread timing: counted mutations go without it.
+  local environment=(env -i ASAN_OPTIONS="$ASAN_OPTIONS")
+  local fuzzer=("${same_addresses[@]}" "build-fuzz/fuzz/$target" "${options[@]}")
+  local thread_check=(FUZZ_THREAD_CHECK=1)
+  [ -n "${runs:-}" ] && thread_check=()
   local log="$build/logs/$target.$worker.log"
   if [ "$worker" = 0 ] && [ -n "$(ls -A "fuzz/regressions/$program")" ]; then
-    "${run[@]}" "fuzz/regressions/$program"/* >"$log.replay" 2>&1 || return 1
+    "${outer_limit[@]}" "${environment[@]}" FUZZ_THREAD_CHECK=1 "${fuzzer[@]}" "fuzz/regressions/$program"/* \
+      >"$log.replay" 2>&1 || return 1
   fi
-  "${run[@]}" "${limit[@]}" "$scratch" "fuzz/corpus/$program" "fuzz/regressions/$program" >"$log" 2>&1
+  "${outer_limit[@]}" "${environment[@]}" "${thread_check[@]}" "${fuzzer[@]}" "${limit[@]}" "$scratch" \
+    "fuzz/corpus/$program" "fuzz/regressions/$program" >"$log" 2>&1
 }
 
 # No allocation above 256 MiB: streamcircle's two arrays for a huge count take
