@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
-#include <vector>
+
+#include "threads.h"
 
 // As many parts as `threads` asks (0: the machine's cores, up to 8), one below a size where
 // starting threads would cost more than they save.
@@ -14,11 +16,12 @@ inline unsigned part_count(size_t n, unsigned threads) {
   return n < (size_t{1} << 18) ? 1 : threads;
 }
 
-// f(part, begin, end) for every part, part 0 in the calling thread.
+// f(part, begin, end) for every part, part 0 in the calling thread; the first exception of a
+// part is rethrown once all have ended.
 template <typename F>
 void in_parts(size_t n, unsigned parts, F f) {
-  std::vector<std::thread> workers;
-  for (unsigned k = 1; k < parts; ++k) workers.emplace_back(f, k, n * k / parts, n * (k + 1) / parts);
-  f(0u, size_t{0}, n / parts);
-  for (std::thread& worker : workers) worker.join();
+  common::for_each_range(parts, 0, static_cast<std::int64_t>(n),
+                         [&](unsigned part, std::int64_t begin, std::int64_t end) {
+                           f(part, static_cast<size_t>(begin), static_cast<size_t>(end));
+                         });
 }
