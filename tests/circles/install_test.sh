@@ -132,24 +132,28 @@ if [ "$hardening" = 1 ]; then
   done
 fi
 
-# The lines of a page's EXAMPLES, as a shell reads them: its .nf block with groff's escapes undone.
+# The lines of an installed page's EXAMPLES, as a shell reads them: its .nf block with groff's
+# escapes undone.
 examples() {
-  sed -n '/^\.SH EXAMPLES$/,/^\.SH /p' "$1" | sed -n '/^\.nf$/,/^\.fi$/p' | sed '1d;$d' |
+  zcat "$1" | sed -n '/^\.SH EXAMPLES$/,/^\.SH /p' | sed -n '/^\.nf$/,/^\.fi$/p' | sed '1d;$d' |
     sed -e 's/\\-/-/g' -e 's/\\(aq/'\''/g' -e 's/\\e/\\/g'
 }
 # Each runs in a directory of its own, with the package's bin on the PATH and its /usr for /usr.
 # A program's page says what its example writes (".B text" or '.BR "text" ,' after "writes").
 for page in circles "${programs[@]}"; do
-  source_page="$(cd "$(dirname "$0")/../.." && pwd)/man/$page.1"
+  installed_page=$work/root/usr/share/man/man1/$page.1.gz
   mkdir "$work/example-$page"
   cp "$work/root/usr/share/doc/circles/examples/points.txt" "$work/example-$page/points.txt"
-  script=$(examples "$source_page" | sed "s|/usr/|$work/root/usr/|g")
-  [ -n "$script" ] || fail "man/$page.1 has no EXAMPLES block"
-  output=$(cd "$work/example-$page" && PATH="$work/root/usr/bin:$PATH" bash -euo pipefail -c "$script" 2>&1) ||
-    fail "the EXAMPLES of man/$page.1 fail on the package:"$'\n'"$script"$'\n'"$output"
+  script=$(examples "$installed_page")
+  [ -n "$script" ] || fail "$page.1 has no EXAMPLES block"
+  script=${script//\/usr\//\"\$root\"/usr/}
+  output=$(cd "$work/example-$page" &&
+    root=$work/root PATH="$work/root/usr/bin:$PATH" bash -euo pipefail -c "$script" 2>&1) ||
+    fail "the EXAMPLES of $page.1 fail on the package:"$'\n'"$script"$'\n'"$output"
   if [ "$page" != circles ]; then
-    expected=$(sed -n '/^writes$/{n;p;q}' "$source_page" | sed -e 's/^\.BR\? //' -e 's/^"\(.*\)".*/\1/' -e 's/\\-/-/g')
-    [ "${output%$'\r'}" = "$expected" ] || fail "the example of man/$page.1 writes \"$output\", not \"$expected\""
+    expected=$(zcat "$installed_page" | sed -n '/^writes$/{n;p;q}' |
+      sed -e 's/^\.BR\? //' -e 's/^"\(.*\)".*/\1/' -e 's/\\-/-/g')
+    [ "${output%$'\r'}" = "$expected" ] || fail "the example of $page.1 writes \"$output\", not \"$expected\""
   fi
 done
 echo "installed and packaged: circles ${programs[*]}; Depends: $depends; lintian: ${report:-no tag}"
