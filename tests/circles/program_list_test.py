@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The texts that list the programs agree with programs.tsv: every manual page's SEE ALSO, the
-README's table of programs, and in the manual pages and the installed README every list of three
-or more of their names and every count of them ("the four programs", "all four"). (The README
-also speaks of some of them: "the three programs" that read in parallel.)
+programs' paths in circles(1)'s FILES, the README's table of programs, and in the manual pages
+and the installed README every list of three or more of their names and every count of them
+("the four programs", "all four"). (The README also speaks of some of them: "the three
+programs" that read in parallel.)
 
     program_list_test.py SOURCE_DIR
 """
@@ -31,6 +32,12 @@ def main(root):
         expected = [page for page in ["circles"] + programs if page != name]
         if listed != expected:
             faults.append(f"man/{name}.1: SEE ALSO lists {listed}, not {expected}")
+
+    if "circles" in pages:
+        files = re.search(r"^\.SH FILES\n(.*?)^\.SH ", pages["circles"].read_text(), re.M | re.S)
+        installed = re.findall(r"/libexec/circles/(\w+)", files.group(1)) if files else []
+        if installed != programs:
+            faults.append(f"man/circles.1: FILES names the programs {installed}, not {programs}")
 
     readme = (root / "README.md").read_text()
     table = re.search(r"^\| program \| point file \| circle file \| coordinates \|.*\n\|[-|]+\|\n((?:\|.*\n)*)",
