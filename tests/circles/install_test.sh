@@ -118,9 +118,12 @@ else
 fi
 # Its tags on standard output; on standard error, as root, a word that it should not run as root.
 # spare-manual-page: the programs' pages are for commands off the PATH, in libexec/circles, on
-# purpose (their names are generic); the pages document them and `circles run`.
+# purpose (their names are generic); the pages document them and `circles run`. A build without
+# the hardening flags (the sanitizers') lacks what their tags look for.
+expected_tags=spare-manual-page
+[ "$hardening" = 1 ] || expected_tags+=,hardening-no-bindnow,hardening-no-fortify-functions
 report=$(TMPDIR=$lintian_tmp lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
-  --suppress-tags spare-manual-page "$deb" 2>"$work/lintian.err") ||
+  --suppress-tags "$expected_tags" "$deb" 2>"$work/lintian.err") ||
   fail "lintian on the package:"$'\n'"$report"$'\n'"$(cat "$work/lintian.err")"
 dpkg -x "$deb" "$work/root"
 try_tree "$work/root/usr"
