@@ -69,14 +69,15 @@ endfunction()
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 # The description names the programs of programs.tsv and their number.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "enclosing circles of point sets: ${PROGRAM_COUNT_WORD} methods and an exact judge")
-wrap_text("${PROGRAM_COUNT_WORD_CAPITAL} console programs, ${PROGRAM_NAMES_TEXT}, find a circle that encloses a set \
-of points in the plane, each by its own method. Each reads its point file from the current \
-directory and writes its circle file there." programs_paragraph)
-wrap_text("The tool circles runs all ${PROGRAM_COUNT_WORD} on one point file and judges every written circle \
-in exact arithmetic against the smallest enclosing circle. It also checks a single circle file, \
-generates point files and draws the circles as SVG. Only circles is on the PATH: the programs \
-live in /usr/libexec/circles, and 'circles run NAME' starts one of them." circles_paragraph)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "enclosing circles of point sets: ${PROGRAM_COUNT_WORD} methods and an exact judge")
+wrap_text("${PROGRAM_COUNT_WORD_CAPITAL} console programs, ${PROGRAM_NAMES_TEXT}, find a circle \
+that encloses a set of points in the plane, each by its own method. Each reads its point file \
+from the current directory and writes its circle file there." programs_paragraph)
+wrap_text("The tool circles runs all ${PROGRAM_COUNT_WORD} on one point file and judges every \
+written circle in exact arithmetic against the smallest enclosing circle. It also checks a single \
+circle file, generates point files and draws the circles as SVG. Only circles is on the PATH: the \
+programs live in /usr/libexec/circles, and 'circles run NAME' starts one of them." circles_paragraph)
 # One string (not a list): CPack makes each line a line of the Description field.
 set(CPACK_PACKAGE_DESCRIPTION "${programs_paragraph}\n\n${circles_paragraph}")
 set(CPACK_PACKAGE_CONTACT "circles maintainers <circles@circles.example>")

@@ -2,6 +2,9 @@
 # under the builder's umask (0600 under umask 077): they are set to 0644, so that the package's
 # bytes do not depend on the umask.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT package MATCHES "[.]deb$")
+    continue()
+  endif()
   execute_process(COMMAND python3 -c [[
 import sys
 path = sys.argv[1]
