@@ -1,6 +1,6 @@
 # Install rules and the Debian package: circles in bin, the programs in libexec/circles (see
-# PROGRAM_INSTALL_DIR), the manual pages compressed, and in the package's doc directory the
-# README, the example, the copyright file and the changelog.
+# PROGRAM_INSTALL_DIR), the manual pages compressed, and in the package's doc directory a short
+# README for the installed commands, the example, the copyright file and the changelog.
 # Installing and packaging take the build as it is: build first. Without this, cpack would
 # first bring every target of the tree up to date, tests and benchmarks included.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
@@ -42,34 +42,56 @@ add_compressed(${changelog} changelog_gz)
 list(APPEND compressed_files ${changelog_gz})
 add_custom_target(compressed_files ALL DEPENDS ${compressed_files})
 
-install(FILES ${changelog_gz} ${CMAKE_SOURCE_DIR}/package/copyright ${CMAKE_SOURCE_DIR}/README.md
+install(FILES ${changelog_gz} ${CMAKE_SOURCE_DIR}/package/copyright ${CMAKE_SOURCE_DIR}/package/README
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/points.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/example.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)  # the README shows it
+
+# Lines of at most 72 characters (lintian refuses longer ones; CPack keeps the line ends). Words
+# are split at blanks, so the text holds no semicolon.
+function(wrap_text text out)
+  string(REPLACE " " ";" words "${text}")
+  set(wrapped "")
+  set(line "")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" width)
+    if(line STREQUAL "")
+      set(line "${word}")
+    elseif(width GREATER 72)
+      string(APPEND wrapped "${line}\n")
+      set(line "${word}")
+    else()
+      string(APPEND line " ${word}")
+    endif()
+  endforeach()
+  set(${out} "${wrapped}${line}" PARENT_SCOPE)
+endfunction()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "enclosing circles of point sets: four methods and an exact judge")
+# The description names the programs of programs.tsv and their number.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "enclosing circles of point sets: ${PROGRAM_COUNT_WORD} methods and an exact judge")
+wrap_text("${PROGRAM_COUNT_WORD_CAPITAL} console programs, ${PROGRAM_NAMES_TEXT}, find a circle \
+that encloses a set of points in the plane, each by its own method. Each reads its point file \
+from the current directory and writes its circle file there." programs_paragraph)
+wrap_text("The tool circles runs all ${PROGRAM_COUNT_WORD} on one point file and judges every \
+written circle in exact arithmetic against the smallest enclosing circle. It also checks a single \
+circle file, generates point files and draws the circles as SVG. Only circles is on the PATH: the \
+programs live in /usr/libexec/circles, and 'circles run NAME' starts one of them." circles_paragraph)
 # One string (not a list): CPack makes each line a line of the Description field.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Four console programs find a circle that encloses a set of points in\n"
-  "the plane, each by its own method: a streaming hull with circle repair,\n"
-  "two angle methods that find the smallest circle (integer and real\n"
-  "coordinates), and farthest-point passes. Each reads its point file from\n"
-  "the current directory and writes its circle file there.\n"
-  "\n"
-  "The tool circles runs all four on one point file and judges every\n"
-  "written circle in exact arithmetic against the smallest enclosing\n"
-  "circle; it also checks a single circle file, generates point files and\n"
-  "draws the circles as SVG. Only circles is on the PATH: the programs live\n"
-  "in /usr/libexec/circles, and 'circles run NAME' starts one of them.")
+set(CPACK_PACKAGE_DESCRIPTION "${programs_paragraph}\n\n${circles_paragraph}")
 set(CPACK_PACKAGE_CONTACT "circles maintainers <circles@circles.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_directories.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_directories.cmake
+                             ${CMAKE_SOURCE_DIR}/cmake/package_comments.cmake)
+set(CPACK_CIRCLES_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_modes.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package_time.cmake)
+set(CPACK_CIRCLES_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 # The runtime libraries (the C++ runtime; GMP for circles) are found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

@@ -1,8 +1,10 @@
 # programs.tsv lists the programs: a header row, then one row per program with
 # its name, its point and circle files, the numbers it reads, what ends its
 # circle file and its colour. From it: PROGRAMS (the names, in the table's
-# order), PROGRAM_<name>_<column> for each field, and programs.h in the build
-# tree for the C++ that needs the facts (target `programs`).
+# order), PROGRAM_<name>_<column> for each field, their number and names as
+# words for texts (PROGRAM_COUNT_WORD, PROGRAM_COUNT_WORD_CAPITAL,
+# PROGRAM_NAMES_TEXT: "a, b and c"), and programs.h in the build tree for the
+# C++ that needs the facts (target `programs`).
 set(program_table ${CMAKE_SOURCE_DIR}/programs.tsv)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${program_table})
 set(program_columns name point_file circle_file numbers circle_end colour)
@@ -56,6 +58,26 @@ endforeach()
 if(NOT PROGRAMS)
   message(FATAL_ERROR "programs.tsv lists no program")
 endif()
+
+set(number_words one two three four five six seven eight nine ten eleven twelve)
+list(LENGTH PROGRAMS program_count)
+if(program_count LESS_EQUAL 12)
+  math(EXPR word_index "${program_count} - 1")
+  list(GET number_words ${word_index} PROGRAM_COUNT_WORD)
+else()
+  set(PROGRAM_COUNT_WORD ${program_count})
+endif()
+string(SUBSTRING ${PROGRAM_COUNT_WORD} 0 1 initial)
+string(SUBSTRING ${PROGRAM_COUNT_WORD} 1 -1 rest)
+string(TOUPPER ${initial} initial)
+set(PROGRAM_COUNT_WORD_CAPITAL ${initial}${rest})
+set(first_programs ${PROGRAMS})
+list(POP_BACK first_programs last_program)
+list(JOIN first_programs ", " PROGRAM_NAMES_TEXT)
+if(first_programs)
+  string(APPEND PROGRAM_NAMES_TEXT " and ")
+endif()
+string(APPEND PROGRAM_NAMES_TEXT ${last_program})
 
 set(PROGRAM_ENTRIES "${program_entries}")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/programs.h.in ${CMAKE_BINARY_DIR}/generated/programs.h @ONLY)

@@ -3,12 +3,15 @@
 # and unpacks it into a temporary root (never onto this machine). In each tree: only circles is in
 # bin, the programs are in libexec/circles, the manual pages are compressed; the installed circles
 # prints its table on the installed example, and runs every program through `circles run` exactly
-# as the program runs when started there itself.
-# Usage: install_test.sh BUILD_DIR PROGRAM...
+# as the program runs when started there itself. The package: built twice (another umask, another
+# time) it is the same bytes; its binaries pass hardening-check (unless HARDENING is 0); and the
+# EXAMPLES of each manual page run on it.
+# Usage: install_test.sh BUILD_DIR HARDENING PROGRAM...
 set -euo pipefail
 shopt -s nullglob
 build=$1
-shift
+hardening=$2
+shift 2
 programs=("$@")
 work=$(mktemp -d)
 lintian_tmp=$work/lintian
@@ -54,7 +57,7 @@ try_tree() {
     [ -f "$prefix/share/man/man1/$page.1.gz" ] || fail "no compressed manual page $page.1.gz in $prefix"
     gzip -t "$prefix/share/man/man1/$page.1.gz" || fail "$page.1.gz is not gzip"
   done
-  for file in README.md copyright changelog.gz examples/points.txt; do
+  for file in README copyright changelog.gz examples/points.txt; do
     [ -f "$doc/$file" ] || fail "no $file in $doc"
   done
   local table
@@ -97,6 +100,10 @@ try_tree "$work/prefix"
 # Under the strictest umask, so that the package's directories are checked to be 0755 anyway.
 (umask 077 && cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/*.deb)
+# A second time under another umask, a second later: its time stamps are the last commit's.
+sleep 1
+(umask 022 && cd "$build" && cpack -G DEB -B "$work/again" >/dev/null)
+cmp "$deb" "$work"/again/*.deb || fail "two builds of the package differ"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libgmp10; do
   [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
@@ -109,9 +116,47 @@ if printf %s "$work" | LC_ALL=C grep -q '[^ -~]'; then
 else
   mkdir "$lintian_tmp"
 fi
-# its tags on standard output; on standard error, as root, a word that it should not run as root
-report=$(TMPDIR=$lintian_tmp lintian --fail-on error,warning "$deb" 2>"$work/lintian.err") ||
+# Its tags on standard output; on standard error, as root, a word that it should not run as root.
+# spare-manual-page: the programs' pages are for commands off the PATH, in libexec/circles, on
+# purpose (their names are generic); the pages document them and `circles run`. A build without
+# the hardening flags (the sanitizers') lacks what their tags look for.
+expected_tags=spare-manual-page
+[ "$hardening" = 1 ] || expected_tags+=,hardening-no-bindnow,hardening-no-fortify-functions
+report=$(TMPDIR=$lintian_tmp lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
+  --suppress-tags "$expected_tags" "$deb" 2>"$work/lintian.err") ||
   fail "lintian on the package:"$'\n'"$report"$'\n'"$(cat "$work/lintian.err")"
 dpkg -x "$deb" "$work/root"
 try_tree "$work/root/usr"
+
+if [ "$hardening" = 1 ]; then
+  command -v hardening-check >/dev/null || fail "hardening-check is not installed (scripts/packages.txt lists devscripts)"
+  for binary in "$work/root/usr/bin/circles" "${programs[@]/#/$work/root/usr/libexec/circles/}"; do
+    hardening-check "$binary" >"$work/hardening" || fail "hardening-check:"$'\n'"$(cat "$work/hardening")"
+  done
+fi
+
+# The lines of an installed page's EXAMPLES, as a shell reads them: its .nf block with groff's
+# escapes undone.
+examples() {
+  zcat "$1" | sed -n '/^\.SH EXAMPLES$/,/^\.SH /p' | sed -n '/^\.nf$/,/^\.fi$/p' | sed '1d;$d' |
+    sed -e 's/\\-/-/g' -e 's/\\(aq/'\''/g' -e 's/\\e/\\/g'
+}
+# Each runs in a directory of its own, with the package's bin on the PATH and its /usr for /usr.
+# A program's page says what its example writes (".B text" or '.BR "text" ,' after "writes").
+for page in circles "${programs[@]}"; do
+  installed_page=$work/root/usr/share/man/man1/$page.1.gz
+  mkdir "$work/example-$page"
+  cp "$work/root/usr/share/doc/circles/examples/points.txt" "$work/example-$page/points.txt"
+  script=$(examples "$installed_page")
+  [ -n "$script" ] || fail "$page.1 has no EXAMPLES block"
+  script=${script//\/usr\//\"\$root\"/usr/}
+  output=$(cd "$work/example-$page" &&
+    root=$work/root PATH="$work/root/usr/bin:$PATH" bash -euo pipefail -c "$script" 2>&1) ||
+    fail "the EXAMPLES of $page.1 fail on the package:"$'\n'"$script"$'\n'"$output"
+  if [ "$page" != circles ]; then
+    expected=$(zcat "$installed_page" | sed -n '/^writes$/{n;p;q}' |
+      sed -e 's/^\.BR\? //' -e 's/^"\(.*\)".*/\1/' -e 's/\\-/-/g')
+    [ "${output%$'\r'}" = "$expected" ] || fail "the example of $page.1 writes \"$output\", not \"$expected\""
+  fi
+done
 echo "installed and packaged: circles ${programs[*]}; Depends: $depends; lintian: ${report:-no tag}"
