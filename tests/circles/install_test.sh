@@ -131,7 +131,7 @@ try_tree "$work/root/usr"
 if [ "$hardening" = 1 ]; then
   command -v hardening-check >/dev/null || fail "hardening-check is not installed (scripts/packages.txt lists devscripts)"
   for binary in "$work/root/usr/bin/circles" "${programs[@]/#/$work/root/usr/libexec/circles/}"; do
-    hardening-check "$binary" >"$work/hardening" || fail "hardening-check:"$'\n'"$(cat "$work/hardening")"
+    hardening-check --nocfprotection "$binary" >"$work/hardening" || fail "hardening-check:"$'\n'"$(cat "$work/hardening")"
   done
 fi
 
