@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -135,24 +137,40 @@ void share_malloc_arena() { mallopt(M_ARENA_MAX, 1); }
 
 Thread::Thread(std::function<void()> body, std::size_t stack_size) {
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = (std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN) + 2 * page - 1) / page * page;
+  void* const stack = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) throw std::bad_alloc();
+  mprotect(stack, page, PROT_NONE);  // an overflow faults instead of writing below the stack
   pthread_attr_t attributes;
   int error = pthread_attr_init(&attributes);
   if (error == 0) {
-    error = pthread_attr_setstacksize(&attributes, std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN));
+    error = pthread_attr_setstack(&attributes, stack, bytes);
     if (error == 0) error = pthread_create(&handle_, &attributes, run_thread_body, owned.get());
     pthread_attr_destroy(&attributes);
   }
-  if (error == ENOMEM) throw std::bad_alloc();
-  if (error != 0) throw std::system_error(error, std::generic_category(), "cannot start a thread");
+  if (error != 0) {
+    munmap(stack, bytes);
+    if (error == ENOMEM) throw std::bad_alloc();
+    throw std::system_error(error, std::generic_category(), "cannot start a thread");
+  }
   owned.release();  // the thread owns it now
   joinable_ = true;
+  stack_ = stack;
+  stack_bytes_ = bytes;
 }
 
-Thread::Thread(Thread&& other) noexcept : handle_(other.handle_), joinable_(std::exchange(other.joinable_, false)) {}
+Thread::Thread(Thread&& other) noexcept
+    : handle_(other.handle_),
+      joinable_(std::exchange(other.joinable_, false)),
+      stack_(std::exchange(other.stack_, nullptr)),
+      stack_bytes_(other.stack_bytes_) {}
 
 void Thread::join() {
   if (joinable_) pthread_join(handle_, nullptr);
   joinable_ = false;
+  if (stack_ != nullptr) munmap(stack_, stack_bytes_);
+  stack_ = nullptr;
 }
 
 void for_each_range(unsigned parts, std::int64_t begin, std::int64_t end,

@@ -67,8 +67,10 @@ void share_malloc_arena();
 
 // A thread with a stack of `stack_size` bytes, joined when it goes; the
 // default stack is RLIMIT_STACK's (8 MiB of address space), far more than a
-// worker needs. Throws std::system_error when the thread cannot start and
-// std::bad_alloc when memory for its start runs out.
+// worker needs. The stack is its own mapping, unmapped once the thread has
+// ended: glibc would keep the stacks of ended threads for later ones, which
+// a run that goes on on one thread does not start. Throws std::system_error
+// when the thread cannot start and std::bad_alloc when memory for it runs out.
 class Thread {
  public:
   Thread(std::function<void()> body, std::size_t stack_size);
@@ -80,6 +82,8 @@ class Thread {
  private:
   pthread_t handle_{};
   bool joinable_ = false;
+  void* stack_ = nullptr;
+  std::size_t stack_bytes_ = 0;  // with the guard page below the stack
 };
 
 // The stack of a part of for_each_range: room for the exact arithmetic of a
