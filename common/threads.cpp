@@ -81,6 +81,19 @@ unsigned least_quota(const std::string& mount, std::string group, unsigned (*quo
   }
 }
 
+// ThreadSanitizer keeps a thread's state in its static TLS, which glibc puts
+// at the top of a stack the caller gives: some 900 KiB more.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CIRCLES_THREAD_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(CIRCLES_THREAD_SANITIZER)
+constexpr std::size_t sanitizer_stack_size = std::size_t{2} << 20;
+#else
+constexpr std::size_t sanitizer_stack_size = 0;
+#endif
+
 void* run_thread_body(void* body) {
   const std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(body));
   try {
@@ -138,7 +151,8 @@ void share_malloc_arena() { mallopt(M_ARENA_MAX, 1); }
 Thread::Thread(std::function<void()> body, std::size_t stack_size) {
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t bytes = (std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN) + 2 * page - 1) / page * page;
+  const std::size_t bytes =
+      (std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN) + sanitizer_stack_size + 2 * page - 1) / page * page;
   void* const stack = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (stack == MAP_FAILED) throw std::bad_alloc();
   mprotect(stack, page, PROT_NONE);  // an overflow faults instead of writing below the stack

@@ -41,7 +41,7 @@ std::ostream& operator<<(std::ostream& stream, const Outcome& o) {
 
 struct Limits {
   rlim_t address_space = RLIM_INFINITY;  // bytes
-  bool refuse_threads = false;           // as "nobody" when run by root, which no process count binds
+  bool refuse_threads = false;           // by RLIMIT_NPROC; as "nobody" when run by root, whom it does not bind
 };
 
 // A run of `binary` in `dir` with CIRCLES_THREADS=threads and nothing else in its environment.
