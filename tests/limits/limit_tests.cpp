@@ -1,7 +1,8 @@
 // Whole-process runs of each program on a file large enough to be read in
 // chunks, under an address-space limit of 1.5 x what its one-thread run needs
 // and with threads refused: each writes its one-thread circle file. Under a
-// limit that the one-thread run does not fit, a run on threads fails as it does.
+// limit that the one-thread run does not fit, a run on threads fails as it
+// does. And the thread policy itself where no thread may start.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -15,9 +16,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "built_programs.h"
+#include "chunk_reader.h"
 #include "fault_run.h"
 #include "programs.h"
 #include "threads.h"
@@ -152,6 +156,50 @@ TEST_P(Limited, OneThreadBytesUnderLimits) {
     const Outcome outcome = run(binary, dir, program, threads, {fails, false});
     EXPECT_TRUE(outcome == too_little || outcome == reference) << threads << " threads: " << outcome;
   }
+}
+
+// In a process that may start no thread, a thread fails to start as
+// std::system_error, for_each_range runs every part on the caller's thread
+// and the chunk reader sends the run to one thread.
+TEST(ThreadsRefused, PartsRunOnTheCallerAndChunksGoToOneThread) {
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_TRUE(geteuid() != 0 || nobody != nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+      _exit(10);
+    const rlimit one{1, 1};
+    if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(11);
+    try {
+      common::Thread refused([] {}, 1 << 16);
+      _exit(12);
+    } catch (const std::system_error&) {
+    }
+    std::vector<std::int64_t> sizes(5, 0);
+    common::for_each_range(5, 0, 50,
+                           [&](unsigned index, std::int64_t start, std::int64_t stop) { sizes[index] = stop - start; });
+    if (sizes != std::vector<std::int64_t>(5, 10)) _exit(13);
+    struct Ignore final : common::ChunkJob {
+      void prepare(std::size_t) override {}
+      void parse(std::size_t, std::uint64_t, std::string_view) override {}
+      bool take(std::size_t) override { return true; }
+    } job;
+    common::MemoryByteSource source("1 2 3 4 5 6");
+    common::RunOptions options;
+    options.threads = 3;
+    options.chunk_size = 2;
+    try {
+      common::read_in_chunks(source, options, true, common::cut_after_blank, job);
+      _exit(14);
+    } catch (const common::NoCut&) {
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "exit " << WEXITSTATUS(status) << " (10: no \"nobody\", 11: no limit, 12: a thread started, "
+      << "13: a part missing, 14: the reader went on)";
 }
 
 std::vector<std::string> built_names() {
