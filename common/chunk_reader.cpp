@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace common {
@@ -38,6 +37,8 @@ bool reads_in_chunks(const ByteSource& source, const RunOptions& options) {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+// A worker runs a program's reader over one chunk: a loop, a few frames deep.
+constexpr std::size_t worker_stack_size = std::size_t{512} << 10;
 
 // Bytes read into a buffer that is never cleared first.
 class Bytes {
@@ -199,22 +200,25 @@ void read_in_chunks(ByteSource& source, const RunOptions& options, bool ctrl_z_e
       chunk_parsed.notify_one();  // only the taking thread waits for it
     }
   };
-  std::vector<std::thread> workers;
+  std::vector<Thread> workers;
   const auto stop_workers = [&] {
     {
       const std::lock_guard lock(mutex);
       closing = true;
     }
     work_ready.notify_all();
-    for (std::thread& worker : workers) worker.join();
+    for (Thread& worker : workers) worker.join();
   };
 
   try {
+    // As many workers as can start; none at all sends the run to one thread.
     try {
-      for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work);
+      workers.reserve(threads);
+      for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work, worker_stack_size);
     } catch (const std::system_error&) {
-      if (workers.empty()) throw NoCut{};  // no thread at all: the one-thread path
+    } catch (const std::bad_alloc&) {
     }
+    if (workers.empty()) throw NoCut{};
     for (;;) {
       const std::size_t index = taken % slots.size();
       Slot& slot = slots[index];

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <string_view>
+#include <system_error>
 
 #include "byte_source.h"
 #include "threads.h"
@@ -55,19 +57,24 @@ void read_in_chunks(ByteSource& source, const RunOptions& options, bool ctrl_z_e
 // regular file (of known size) of at least options.parallel_from bytes.
 bool reads_in_chunks(const ByteSource& source, const RunOptions& options);
 
-// A run over `source` in chunks where that pays, with the one-thread run as
-// its fallback when no place to cut is found; `in_chunks` and `one_thread`
-// each run the whole core from the source's beginning (read_at leaves read()
-// where it was).
-template <typename InChunks, typename OneThread>
-auto run_in_chunks_or_not(ByteSource& source, const RunOptions& options, InChunks in_chunks, OneThread one_thread) {
-  if (reads_in_chunks(source, options)) {
-    try {
-      return in_chunks();
-    } catch (const NoCut&) {
-    }
+// A run over `source` in chunks where that pays. Where such a run cannot go
+// on (no place to cut, memory it cannot have, no thread that starts), the run
+// starts again from the source's beginning on one thread, which writes what
+// every thread count writes, and fails only where it fails itself.
+// run(options, in_chunks) runs the whole core (read_at leaves read() where it
+// was) and lets std::bad_alloc out when in_chunks.
+template <typename Run>
+auto run_in_chunks_or_not(ByteSource& source, const RunOptions& options, Run run) {
+  if (!reads_in_chunks(source, options)) return run(options, false);
+  try {
+    return run(options, true);
+  } catch (const NoCut&) {
+  } catch (const std::bad_alloc&) {
+  } catch (const std::system_error&) {
   }
-  return one_thread();
+  RunOptions one_thread = options;
+  one_thread.threads = 1;
+  return run(one_thread, false);
 }
 
 }  // namespace common

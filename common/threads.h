@@ -2,10 +2,13 @@
 // The one-thread run is the reference: every parallel path writes its bytes.
 #pragma once
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace common {
 
@@ -37,6 +40,12 @@ inline std::int64_t fewest_points_for_threads(const RunOptions& options) {
   return static_cast<std::int64_t>(std::min<std::uint64_t>(options.parallel_from / 16, INT32_MAX));
 }
 
+// The processors that the CPU quotas of the process's cgroups allow, rounded
+// up: cgroup v2 cpu.max and v1 cpu.cfs_quota_us over cpu.cfs_period_us, in
+// every group from its own up to the root; the smallest holds. 0 where none
+// is set. The files are looked up under `root` ("" is the machine's own).
+unsigned quota_processors(const std::string& root = "");
+
 // How many processors the process may run on: its CPU affinity, cut down by
 // a cgroup CPU quota when one is set. At least 1.
 unsigned available_processors();
@@ -50,9 +59,41 @@ unsigned thread_count(const char* setting, unsigned available);
 // the environment, the rest as default.
 RunOptions run_options_from_environment();
 
+// At a program's start, before any thread: every thread allocates from the
+// one malloc arena. glibc gives each new thread an arena of its own, 64 MiB of
+// address space apiece, which a memory limit counts though the workers hold a
+// few chunks each and allocate again only when a chunk outgrows its buffers.
+void share_malloc_arena();
+
+// A thread with a stack of `stack_size` bytes, joined when it goes; the
+// default stack is RLIMIT_STACK's (8 MiB of address space), far more than a
+// worker needs. The stack is its own mapping, unmapped once the thread has
+// ended: glibc would keep the stacks of ended threads for later ones, which
+// a run that goes on on one thread does not start. Throws std::system_error
+// when the thread cannot start and std::bad_alloc when memory for it runs out.
+class Thread {
+ public:
+  Thread(std::function<void()> body, std::size_t stack_size);
+  Thread(Thread&& other) noexcept;
+  Thread& operator=(Thread&&) = delete;
+  ~Thread() { join(); }
+  void join();
+
+ private:
+  pthread_t handle_{};
+  bool joinable_ = false;
+  void* stack_ = nullptr;
+  std::size_t stack_bytes_ = 0;  // with the guard page below the stack
+};
+
+// The stack of a part of for_each_range: room for the exact arithmetic of a
+// part of the judge's, still a quarter of the default.
+inline constexpr std::size_t part_stack_size = std::size_t{2} << 20;
+
 // Calls part(index, start, stop) for `parts` consecutive ranges covering
 // [begin, end) in order, each on a thread of its own (the first on the
-// caller's). The first exception of a part, by index, is rethrown after all have ended.
+// caller's; a part whose thread cannot start, on the caller's too). The first
+// exception of a part, by index, is rethrown after all have ended.
 void for_each_range(unsigned parts, std::int64_t begin, std::int64_t end,
                     const std::function<void(unsigned index, std::int64_t start, std::int64_t stop)>& part);
 

@@ -23,6 +23,7 @@ common::RunOutcome run(common::ByteSource& input, const common::RunOptions& opti
   } catch (const common::ReadFailure& failure) {
     return {"", common::system_error(point_file_name, "cannot read", failure.error)};
   } catch (const std::bad_alloc&) {
+    if (in_chunks) throw;  // the run starts again on one thread
     return {"", file_error(point_file_name, 0, "not enough memory for the points")};
   }
 }
@@ -30,8 +31,9 @@ common::RunOutcome run(common::ByteSource& input, const common::RunOptions& opti
 }  // namespace
 
 common::RunOutcome run_farcircle(common::ByteSource& input, const common::RunOptions& options) {
-  return common::run_in_chunks_or_not(
-      input, options, [&] { return run(input, options, true); }, [&] { return run(input, options, false); });
+  return common::run_in_chunks_or_not(input, options, [&](const common::RunOptions& run_options, bool in_chunks) {
+    return run(input, run_options, in_chunks);
+  });
 }
 
 }  // namespace farcircle

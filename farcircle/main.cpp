@@ -21,6 +21,7 @@ int fail(const char* file, const char* doing, int error) {
 }  // namespace
 
 int main() {
+  common::share_malloc_arena();
   const int point_file = ::open(point_file_name, O_RDONLY);
   if (point_file < 0) return fail(point_file_name, "cannot open", errno);
   common::FileByteSource source(point_file);

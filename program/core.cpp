@@ -37,6 +37,7 @@ common::RunOutcome Run(common::ByteSource& input, const common::RunOptions& opti
   } catch (const common::ReadFailure& failure) {
     return {{}, common::system_error(PointFileName, "cannot read", failure.error)};
   } catch (const std::bad_alloc&) {
+    if (inChunks) throw;  // the run starts again on one thread
     return {{}, common::file_error(PointFileName, 0, "not enough memory for the points")};
   }
 }
@@ -44,8 +45,9 @@ common::RunOutcome Run(common::ByteSource& input, const common::RunOptions& opti
 }  // namespace
 
 common::RunOutcome run_program(common::ByteSource& input, const common::RunOptions& options) {
-  return common::run_in_chunks_or_not(
-      input, options, [&] { return Run(input, options, true); }, [&] { return Run(input, options, false); });
+  return common::run_in_chunks_or_not(input, options, [&](const common::RunOptions& runOptions, bool inChunks) {
+    return Run(input, runOptions, inChunks);
+  });
 }
 
 }  // namespace program

@@ -20,6 +20,7 @@ int Fail(const common::RunError& error) {
 }  // namespace
 
 int main() {
+  common::share_malloc_arena();
   const int file = ::open(PointFileName, O_RDONLY);
   if (file < 0) return Fail(common::system_error(PointFileName, "cannot open", errno));
   common::FileByteSource input(file);

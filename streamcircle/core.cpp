@@ -159,6 +159,7 @@ common::RunOutcome run_one_way(common::ByteSource& input, const common::RunOptio
   } catch (const common::ReadFailure& failure) {
     return {"", system_error(point_file_name, "cannot read", failure.error)};
   } catch (const std::bad_alloc&) {
+    if (in_chunks) throw;  // the run starts again on one thread
     // Where the hull arrays cannot be allocated, the run ends as an aborted program would.
     common::RunError error;
     error.what = "\nabnormal program termination\n";
@@ -170,9 +171,9 @@ common::RunOutcome run_one_way(common::ByteSource& input, const common::RunOptio
 }  // namespace
 
 common::RunOutcome run_streamcircle(common::ByteSource& input, const common::RunOptions& options) {
-  return common::run_in_chunks_or_not(
-      input, options, [&] { return run_one_way(input, options, true); },
-      [&] { return run_one_way(input, options, false); });
+  return common::run_in_chunks_or_not(input, options, [&](const common::RunOptions& run_options, bool in_chunks) {
+    return run_one_way(input, run_options, in_chunks);
+  });
 }
 
 }  // namespace streamcircle

@@ -22,6 +22,7 @@ int report(const common::RunError& error) {
 }  // namespace
 
 int main() {
+  common::share_malloc_arena();
   const int file = ::open(point_file_name, O_RDONLY);
   if (file < 0) return report(system_error(point_file_name, "cannot open", errno));
   common::FileByteSource source(file);

@@ -5,8 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "chunk_reader.h"
@@ -41,6 +47,64 @@ TEST(ThreadCount, FromTheSettingOrWhatTheProcessMayUse) {
   for (const auto& c : cases)
     EXPECT_EQ(common::thread_count(c.setting, c.available), c.threads) << (c.setting ? c.setting : "unset");
   EXPECT_GE(common::available_processors(), 1u);
+}
+
+// A fake file system: the process's /proc/self/cgroup and the cgroup trees.
+TEST(ThreadCount, CgroupQuotas) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    unsigned processors;
+  } cases[] = {
+      {"none", {}, 0},
+      {"v2", {{"proc/self/cgroup", "0::/a/b\n"}, {"sys/fs/cgroup/a/b/cpu.max", "150000 100000\n"}}, 2},
+      {"v2 unlimited", {{"proc/self/cgroup", "0::/a\n"}, {"sys/fs/cgroup/a/cpu.max", "max 100000\n"}}, 0},
+      {"v2 parent",
+       {{"proc/self/cgroup", "0::/a/b\n"},
+        {"sys/fs/cgroup/a/b/cpu.max", "max 100000\n"},
+        {"sys/fs/cgroup/a/cpu.max", "300000 100000\n"}},
+       3},
+      {"v1",
+       {{"proc/self/cgroup", "5:cpuacct,cpu:/u\n1:name=systemd:/u\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/u/cpu.cfs_quota_us", "100000\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/u/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"v1 cpu alone, parent",
+       {{"proc/self/cgroup", "3:cpu:/u/v\n"},
+        {"sys/fs/cgroup/cpu/u/v/cpu.cfs_quota_us", "-1\n"},
+        {"sys/fs/cgroup/cpu/u/v/cpu.cfs_period_us", "100000\n"},
+        {"sys/fs/cgroup/cpu/u/cpu.cfs_quota_us", "250000\n"},
+        {"sys/fs/cgroup/cpu/u/cpu.cfs_period_us", "100000\n"}},
+       3},
+      {"v1 cpuset is not cpu",
+       {{"proc/self/cgroup", "2:cpuset:/u\n"},
+        {"sys/fs/cgroup/cpu/u/cpu.cfs_quota_us", "100000\n"},
+        {"sys/fs/cgroup/cpu/u/cpu.cfs_period_us", "100000\n"}},
+       0},
+      {"v1 and v2, the smaller",
+       {{"proc/self/cgroup", "4:cpu,cpuacct:/u\n0::/w\n"},
+        {"sys/fs/cgroup/w/cpu.max", "400000 100000\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/u/cpu.cfs_quota_us", "50000\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/u/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"bad numbers",
+       {{"proc/self/cgroup", "4:cpu:/u\n0::/\n"},
+        {"sys/fs/cgroup/cpu.max", "x 100000\n"},
+        {"sys/fs/cgroup/cpu/u/cpu.cfs_quota_us", "100000\n"},
+        {"sys/fs/cgroup/cpu/u/cpu.cfs_period_us", "0\n"}},
+       0},
+  };
+  for (const auto& c : cases) {
+    char pattern[] = "/tmp/cgroup-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path root = pattern;
+    for (const auto& [name, text] : c.files) {
+      std::filesystem::create_directories((root / name).parent_path());
+      std::ofstream(root / name) << text;
+    }
+    EXPECT_EQ(common::quota_processors(root.string()), c.processors) << c.name;
+    std::filesystem::remove_all(root);
+  }
 }
 
 TEST(ForEachRange, CoversTheRangeInOrderAndPassesOnAFailure) {
@@ -204,6 +268,32 @@ TEST(ChunkReader, NoPlaceToCut) {
   o.longest_chunk = 64;
   Joiner all;
   EXPECT_THROW(common::read_in_chunks(source, o, true, common::cut_after_blank, all), common::NoCut);
+}
+
+// Where a run in chunks cannot go on, the one-thread run takes over; an error
+// of the run in chunks is its own.
+TEST(ChunkReader, TheOneThreadRunTakesOverFromARunThatCannotGoOn) {
+  const std::string file(100, ' ');
+  const std::function<void()> stops[] = {
+      [] { throw common::NoCut{}; },
+      [] { throw std::bad_alloc(); },
+      [] { throw std::system_error(EAGAIN, std::generic_category()); },
+  };
+  for (const auto& stop : stops) {
+    common::MemoryByteSource source(file);
+    std::vector<unsigned> runs;
+    const int outcome = common::run_in_chunks_or_not(source, options(4, 8), [&](const RunOptions& o, bool in_chunks) {
+      runs.push_back(o.threads);
+      if (in_chunks) stop();
+      return 1;
+    });
+    EXPECT_EQ(outcome, 1);
+    EXPECT_EQ(runs, (std::vector<unsigned>{4, 1}));
+  }
+  common::MemoryByteSource source(file);
+  EXPECT_THROW(common::run_in_chunks_or_not(source, options(4, 8),
+                                            [](const RunOptions&, bool) -> int { throw std::runtime_error("own"); }),
+               std::runtime_error);
 }
 
 }  // namespace

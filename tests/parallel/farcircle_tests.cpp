@@ -1,7 +1,9 @@
 // farcircle on several threads writes what it writes on one: random point
-// files in every token form and their faults, and a stretch with no place to cut.
+// files in every token form and their faults, a stretch with no place to cut
+// and memory that runs out.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "farcircle.h"
@@ -30,6 +32,13 @@ TEST(FarcircleThreads, NoPlaceToCutFallsBackToOneThread) {
     common::MemoryByteSource many(file);
     EXPECT_EQ(threads_test::written(run_farcircle(many, options)), reference);
   }
+}
+
+TEST(FarcircleThreads, OneThreadBytesWhenMemoryRunsOut) {
+  std::mt19937 random(23);
+  threads_test::expect_one_thread_bytes_when_memory_runs_out(
+      [](common::ByteSource& input, const common::RunOptions& options) { return run_farcircle(input, options); },
+      threads_test::random_token_file(random, 300, false));
 }
 
 }  // namespace

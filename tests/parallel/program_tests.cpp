@@ -1,7 +1,8 @@
 // program on several threads writes what it writes on one: random point files
 // with CR LF, CR and lone LF line ends, blank lines, extra tokens after a
 // point, a point's y on the next line, cut short, broken by a bad token, ended
-// by a Ctrl-Z or holding more points than their count, read in small chunks.
+// by a Ctrl-Z or holding more points than their count, read in small chunks;
+// and where memory runs out.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -37,6 +38,11 @@ TEST(ProgramThreads, RandomFilesAndTheirFaults) {
   std::string lfOnly = RandomFile(random, 100);
   for (std::size_t i = lfOnly.find('\r'); i != std::string::npos; i = lfOnly.find('\r', i)) lfOnly.erase(i, 1);
   threads_test::expect_same_at_every_thread_count(RunWith, lfOnly, {3, 256});
+}
+
+TEST(ProgramThreads, OneThreadBytesWhenMemoryRunsOut) {
+  std::mt19937 random(24);
+  threads_test::expect_one_thread_bytes_when_memory_runs_out(RunWith, RandomFile(random, 300));
 }
 
 }  // namespace

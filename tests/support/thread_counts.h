@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
@@ -50,6 +53,54 @@ void expect_same_at_every_thread_count(Core core, std::string_view bytes,
       common::MemoryByteSource source(bytes, 1 + (chunk + threads) % 7);
       EXPECT_EQ(written(core(source, small_chunks(threads, chunk))), reference)
           << threads << " threads, chunks of " << chunk << " bytes";
+    }
+  }
+}
+
+// Bytes whose reads from `at` on throw std::bad_alloc, as a buffer that cannot
+// be had: the chunks' reads only, or the one-thread reads too.
+class MemoryRunsOut final : public common::ByteSource {
+ public:
+  MemoryRunsOut(std::string_view bytes, std::size_t at, bool in_one_thread_too)
+      : bytes_(bytes), at_(at), in_one_thread_too_(in_one_thread_too) {}
+  common::Chunk read(unsigned char* buffer, std::size_t capacity) override {
+    if (in_one_thread_too_ && read_ >= at_) throw std::bad_alloc();
+    const common::Chunk got = read_at(read_, buffer, capacity, false);
+    read_ += got.size;
+    return got;
+  }
+  std::uint64_t size_hint() const override { return bytes_.size(); }
+  common::Chunk read_at(std::uint64_t offset, unsigned char* buffer, std::size_t capacity) const override {
+    return read_at(offset, buffer, capacity, true);
+  }
+
+ private:
+  common::Chunk read_at(std::uint64_t offset, unsigned char* buffer, std::size_t capacity, bool chunk) const {
+    if (chunk && offset + capacity > at_) throw std::bad_alloc();
+    const std::size_t size =
+        std::min<std::size_t>(capacity, bytes_.size() - std::min<std::size_t>(offset, bytes_.size()));
+    std::memcpy(buffer, bytes_.data() + offset, size);
+    return {size, 0};
+  }
+  std::string_view bytes_;
+  std::size_t at_, read_ = 0;
+  bool in_one_thread_too_;
+};
+
+// Where memory runs out for the chunks, at the first or a later one, the run
+// starts again on one thread and writes its bytes; where the one-thread run
+// runs out too, its message.
+template <typename Core>
+void expect_one_thread_bytes_when_memory_runs_out(Core core, std::string_view bytes) {
+  for (const bool in_one_thread_too : {false, true}) {
+    for (const std::size_t at : {std::size_t{0}, bytes.size() / 2}) {
+      MemoryRunsOut one(bytes, at, in_one_thread_too);
+      const std::string reference = written(core(one, common::RunOptions{}));
+      for (const unsigned threads : {2u, 7u}) {
+        MemoryRunsOut many(bytes, at, in_one_thread_too);
+        EXPECT_EQ(written(core(many, small_chunks(threads, 64))), reference)
+            << threads << " threads, out of memory at " << at << (in_one_thread_too ? " for every read" : "");
+      }
     }
   }
 }
