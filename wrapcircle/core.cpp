@@ -3,17 +3,23 @@
 #include <cfenv>
 #include <new>
 
+#include "chunk_reader.h"
+
 #include "wrapcircle.h"
 
 namespace wrapcircle {
 
-common::RunOutcome run_wrapcircle(common::ByteSource& input) {
+namespace {
+
+common::RunOutcome run(common::ByteSource& input, const common::RunOptions& options, bool in_chunks) {
   // The flags are this run's own, whatever an earlier run in this process left.
   std::feclearexcept(FE_ALL_EXCEPT);
   common::RunOutcome outcome;
   try {
     WrapState st;
-    read_points(st, input);
+    st.options = options;
+    if (in_chunks) read_points_in_chunks(st, input);
+    else read_points(st, input);
     wrap_hull(st);
     find_circle(st);
     outcome.circle_text = write_circle(st);
@@ -23,6 +29,13 @@ common::RunOutcome run_wrapcircle(common::ByteSource& input) {
     outcome.error = run_time_error(203, "Out of memory.");
   }
   return outcome;
+}
+
+}  // namespace
+
+common::RunOutcome run_wrapcircle(common::ByteSource& input, const common::RunOptions& options) {
+  return common::run_in_chunks_or_not(
+      input, options, [&] { return run(input, options, true); }, [&] { return run(input, options, false); });
 }
 
 }  // namespace wrapcircle

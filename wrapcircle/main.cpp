@@ -21,7 +21,7 @@ int main() {
   const int input = ::open(point_file_name, O_RDONLY);
   if (input < 0) return fail(io_error(point_file_name, 0, io_error_code(errno, false)));
   common::FileByteSource source(input);
-  const common::RunOutcome outcome = run_wrapcircle(source);
+  const common::RunOutcome outcome = run_wrapcircle(source, common::run_options_from_environment());
   if (outcome.error) {
     ::close(input);
     return fail(*outcome.error);
