@@ -37,6 +37,13 @@ inline std::int64_t fewest_points_for_threads(const RunOptions& options) {
   return static_cast<std::int64_t>(std::min<std::uint64_t>(options.parallel_from / 16, INT32_MAX));
 }
 
+// Below this many items a step that costs much per item (a sort, an exact
+// hull, a wrap over hull candidates) stays on one thread; from it on, threads
+// pay even where the file is too small to be read on several.
+inline std::int64_t fewest_items_for_threads(const RunOptions& options) {
+  return std::min<std::int64_t>(fewest_points_for_threads(options), std::int64_t{1} << 17);
+}
+
 // How many processors the process may run on: its CPU affinity, cut down by
 // a cgroup CPU quota when one is set. At least 1.
 unsigned available_processors();
