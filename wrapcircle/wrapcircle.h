@@ -148,6 +148,9 @@ void read_points(WrapState& st, common::ByteSource& input);
 void read_points_in_chunks(WrapState& st, common::ByteSource& input);
 
 // hull.cpp
+// The threads a step over `items` points or hull candidates takes: those of
+// the run where the work is large enough to pay for them, else one.
+unsigned threads_for(const WrapState& st, std::size_t items);
 long double up_cosine(const ExtPoint& c, const ExtPoint& p);
 long double down_cosine(const ExtPoint& c, const ExtPoint& p);
 void wrap_hull(WrapState& st);          // the sector wrap where it applies, else the literal one
