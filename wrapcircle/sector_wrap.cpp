@@ -473,6 +473,21 @@ struct Chain {
       below = top, top = p;
     }
   }
+
+  // The entries of a later part's chain, added in order. Once two of them in
+  // a row stand on top, the rest turns strictly as in that chain and pops
+  // nothing: they are taken as they stand.
+  void add_chain(const std::vector<std::int32_t>& later) {
+    for (std::size_t i = 0; i < later.size(); ++i) {
+      add(later[i], points[static_cast<std::size_t>(later[i])]);
+      if (i > 0 && entries.size() >= 2 && entries.back() == later[i] && entries[entries.size() - 2] == later[i - 1]) {
+        entries.insert(entries.end(), later.begin() + static_cast<std::ptrdiff_t>(i) + 1, later.end());
+        top = points[static_cast<std::size_t>(entries.back())];
+        below = points[static_cast<std::size_t>(entries[entries.size() - 2])];
+        return;
+      }
+    }
+  }
 };
 
 // Both chains of hull_of over entries [from, to) of a sorted table, whose
@@ -516,8 +531,8 @@ std::vector<std::int32_t> hull_of(const PointTable& points, std::size_t count, u
                                            last, lowers[index], uppers[index]);
                            });
     for (unsigned index = 0; index < parts; ++index) {
-      for (const std::int32_t k : lowers[index].entries) lower.add(k, points[static_cast<std::size_t>(k)]);
-      for (const std::int32_t k : uppers[index].entries) upper.add(k, points[static_cast<std::size_t>(k)]);
+      lower.add_chain(lowers[index].entries);
+      upper.add_chain(uppers[index].entries);
       lowers[index].entries = {}, uppers[index].entries = {};
     }
   }
