@@ -420,6 +420,7 @@ class PointsJob final : public common::ChunkJob {
     if (chunk.start != state_ || state_ == ReadState::y) read_chunk(bytes_[slot], state_, pending_x_, chunk);
     if (chunk.count_read) {
       st_.point_count = chunk.count;
+      if (st_.point_count < 1) throw_error(*chunk.error);
       make_room(st_, file_size_);
     }
     if (state_ != ReadState::count || chunk.count_read) {
@@ -437,13 +438,15 @@ class PointsJob final : public common::ChunkJob {
     }
     state_ = chunk.end;
     pending_x_ = chunk.pending_x;
-    if (chunk.error) {
-      common::RunError error = *chunk.error;
-      error.line += lines_before_;
-      throw error;
-    }
+    if (chunk.error) throw_error(*chunk.error);
     lines_before_ += chunk.line_ends;
     return true;
+  }
+
+  // A chunk's error, with its line in the file.
+  [[noreturn]] void throw_error(common::RunError error) const {
+    error.line += lines_before_;
+    throw error;
   }
 
   std::int64_t lines_before() const { return lines_before_; }
