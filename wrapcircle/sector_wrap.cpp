@@ -39,6 +39,8 @@
 #include <array>
 #include <cfenv>
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <numbers>
 #include <utility>
@@ -835,7 +837,7 @@ struct Walk {
   WrapState& st;
   const Sectors& sectors;                     // over the sorted table
   const std::vector<std::int32_t>& position;  // of each entry of the sorted table in the file
-  const SectorPoints groups;
+  const SectorPoints& groups;
   // Points equal to a vertex the chain stood on, as in walk_chain: by their
   // entries where the sorted table holds every point (the flags then lie in
   // the order the steps read them), else by their positions in the file.
@@ -950,7 +952,8 @@ struct Walk {
     }
   }
 
-  void chain(ExtPoint& current, const ExtPoint& target, bool up) {
+  // The steps go to `list`'s hull list.
+  void chain(ExtPoint& current, const ExtPoint& target, bool up, WrapState& list) {
     std::fill(stood_on.begin(), stood_on.end(), 0);
     ChainSteps steps;
     std::size_t own = unknown_sector;  // current's sector, where the step that reached it knows it
@@ -961,12 +964,50 @@ struct Walk {
         literal_step(current, up, best);
       }
       if (!best.found) throw run_time_error(206, "Floating point underflow.");
-      steps.take(st, best.index, best.cos);
+      steps.take(list, best.index, best.cos);
       current = best.point;
       own = best.sector;
     }
   }
 };
+
+bool same_bits(const ExtPoint& a, const ExtPoint& b) {
+  return std::memcmp(&a.x, &b.x, 10) == 0 && std::memcmp(&a.y, &b.y, 10) == 0;
+}
+
+// The down chain starts where the up chain ends, on a point equal to the
+// highest, and depends on nothing else of it: it is walked at once from the
+// highest point on a second thread. Where the up chain ends on other bits of
+// the same point (a zero of the other sign), that walk is dropped and the
+// chain walked again from there, as on one thread; its failure counts only
+// where it stands.
+void walk_both_chains(Walk& walk, ExtPoint& current) {
+  WrapState& st = walk.st;
+  Walk down{
+      st, walk.sectors, walk.position, walk.groups, std::vector<char>(walk.stood_on.size(), 0), walk.marks_by_entry};
+  WrapState down_list;  // its steps, from entry 1
+  down_list.hull.assign(1, 0);
+  std::exception_ptr down_failure;
+  common::for_each_range(2, 0, 2, [&](unsigned index, std::int64_t, std::int64_t) {
+    if (index == 0) {
+      walk.chain(current, st.highest, true, st);
+      return;
+    }
+    try {
+      ExtPoint from = st.highest;
+      down.chain(from, st.lowest, false, down_list);
+    } catch (...) {
+      down_failure = std::current_exception();
+    }
+  });
+  if (!same_bits(current, st.highest)) {
+    walk.chain(current, st.lowest, false, st);
+    return;
+  }
+  if (down_failure) std::rethrow_exception(down_failure);
+  st.hull.insert(st.hull.end(), down_list.hull.begin() + 1, down_list.hull.end());
+  st.hull_count += down_list.hull_count;
+}
 
 // The file's table put back from the sorted one that held every point; each
 // entry goes to its own position, so the parts write apart.
@@ -1013,7 +1054,8 @@ bool wrap_hull_by_sectors(WrapState& st) {
     Sectors sectors{sorted.points, sorted.sorted_count, span, deep_depth,
                     hull_of(sorted.points, sorted.sorted_count, threads_for(st, sorted.sorted_count))};
     if (sectors.size() >= 3 && sectors.place_inner_point()) {
-      Walk walk{st, sectors, sorted.position, group_points(sectors, threads_for(st, sorted.sorted_count)), {}};
+      const SectorPoints groups = group_points(sectors, threads_for(st, sorted.sorted_count));
+      Walk walk{st, sectors, sorted.position, groups, {}};
       walk.marks_by_entry = holds_all;
       walk.stood_on.assign(n + 1, 0);
       st.hull.assign(2, 0);
@@ -1021,8 +1063,8 @@ bool wrap_hull_by_sectors(WrapState& st) {
       st.hull[1] = st.lowest_index;
       st.hull_count = 1;
       ExtPoint current = st.lowest;
-      walk.chain(current, st.highest, true);
-      walk.chain(current, st.lowest, false);
+      if (threads_for(st, sectors.size()) > 1) walk_both_chains(walk, current);
+      else walk.chain(current, st.highest, true, st), walk.chain(current, st.lowest, false, st);
       done = true;
     }
   } catch (const Undecidable&) {
