@@ -628,28 +628,38 @@ struct Sectors {
   std::size_t previous(std::size_t i) const { return i == 0 ? corner_index.size() - 1 : i - 1; }
 
   // O, the corners' angles around it and the depth each sector's points need to be deep.
-  bool place_inner_point() {
+  // The passes over the corners go in ranges on `parts` threads: a least
+  // depth and each corner's angle do not depend on the order they come in.
+  bool place_inner_point(unsigned parts) {
     const std::size_t m = corner_index.size();
     long double sx = 0, sy = 0;
     for (std::size_t i = 0; i < m; ++i) sx += corner(i).x, sy += corner(i).y;
     inner = {sx / m, sy / m};
     // A lower bound of O's distance to every edge line: its depth in the hull.
+    std::vector<long double> depths(parts, INFINITY);
+    common::for_each_range(parts, 0, static_cast<std::int64_t>(m),
+                           [&](unsigned index, std::int64_t from, std::int64_t to) {
+                             long double least = INFINITY;
+                             for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to); ++i) {
+                               const ExtPoint &a = corner(i), &b = corner(next(i));
+                               const long double ex = b.x - a.x, ey = b.y - a.y;
+                               const long double slack = cross_slack(ex, ey, span);
+                               const long double height = ex * (inner.y - a.y) - ey * (inner.x - a.x);
+                               least = std::min(least, (height - slack) / (std::sqrt(ex * ex + ey * ey) * round_up));
+                             }
+                             depths[index] = least;
+                           });
     long double inner_depth = INFINITY;
-    for (std::size_t i = 0; i < m; ++i) {
-      const ExtPoint &a = corner(i), &b = corner(next(i));
-      const long double ex = b.x - a.x, ey = b.y - a.y;
-      const long double slack = cross_slack(ex, ey, span);
-      const long double height = ex * (inner.y - a.y) - ey * (inner.x - a.x);
-      inner_depth = std::min(inner_depth, (height - slack) / (std::sqrt(ex * ex + ey * ey) * round_up));
-    }
+    for (const long double depth : depths) inner_depth = std::min(inner_depth, depth);
     if (!(inner_depth > 0)) return false;
     deep_ratio = deep_depth / inner_depth * ratio_up;
     corner_angles.resize(m);
-    for (std::size_t i = 0; i < m; ++i) {
-      double angle = pseudo_angle(corner(i));
-      while (i > 0 && angle < corner_angles[i - 1]) angle += 4;
-      corner_angles[i] = angle;
-    }
+    common::for_each_range(parts, 0, static_cast<std::int64_t>(m), [&](unsigned, std::int64_t from, std::int64_t to) {
+      for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to); ++i)
+        corner_angles[i] = pseudo_angle(corner(i));
+    });
+    for (std::size_t i = 1; i < m; ++i)
+      while (corner_angles[i] < corner_angles[i - 1]) corner_angles[i] += 4;
     // Buckets of equal width over one turn: the first corner of each.
     bucket_first.resize(m);
     for (std::size_t b = 0, i = 0; b < m; ++b) {
@@ -1053,7 +1063,7 @@ bool wrap_hull_by_sectors(WrapState& st) {
   try {
     Sectors sectors{sorted.points, sorted.sorted_count, span, deep_depth,
                     hull_of(sorted.points, sorted.sorted_count, threads_for(st, sorted.sorted_count))};
-    if (sectors.size() >= 3 && sectors.place_inner_point()) {
+    if (sectors.size() >= 3 && sectors.place_inner_point(threads_for(st, sectors.size()))) {
       const SectorPoints groups = group_points(sectors, threads_for(st, sorted.sorted_count));
       Walk walk{st, sectors, sorted.position, groups, {}};
       walk.marks_by_entry = holds_all;
