@@ -290,4 +290,29 @@ TEST(WrapcircleSectorWrap, SameOnEveryThreadCount) {
   }
 }
 
+// A diamond whose sides hold lattice points in line, each corner also written
+// with a zero of the other sign: the steps along a side tie, and the up chain
+// can end on the highest point by other bits than the ones the reader kept,
+// where the down chain walked beside it is walked again.
+TEST(WrapcircleSectorWrap, ChainsOnThreadsWhereCornersTieAndZerosDiffer) {
+  std::mt19937_64 random(16);
+  for (int trial = 0; trial < 60; ++trial) {
+    std::vector<std::string> lines;
+    for (int k = -6; k <= 6; ++k) {
+      const int h = 6 - std::abs(k);
+      for (const int y : {h, -h})
+        if (random() % 3 != 0) lines.push_back(std::to_string(k) + " " + std::to_string(y));
+      if (random() % 2 == 0)
+        lines.push_back(std::to_string(k) + " " + std::to_string(static_cast<int>(random() % 5) - 2));
+    }
+    for (const char* corner : {"0 6", "-0 6", "0 -6", "-0 -6", "6 0", "6 -0", "-6 0", "-6 -0"})
+      for (int copies = static_cast<int>(random() % 3); copies > 0; --copies) lines.push_back(corner);
+    std::shuffle(lines.begin(), lines.end(), random);
+    std::string file = std::to_string(lines.size()) + "\r\n";
+    for (const std::string& line : lines) file += line + "\r\n";
+    const std::string literal = outcome(file, false);
+    for (const unsigned threads : {1u, 2u}) ASSERT_EQ(outcome(file, true, threads), literal) << threads << "\n" << file;
+  }
+}
+
 }  // namespace
