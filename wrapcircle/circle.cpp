@@ -206,18 +206,9 @@ VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPo
   double best_lower = -std::numeric_limits<double>::infinity();
   for (std::int32_t k = 1; k <= st.hull_count; k += sample_step)
     if (candidate(k)) best_lower = std::max(best_lower, cosine_bounds(to_p[k], to_q[k], s).lower);
-  // The survivors in list order: each part's in its order, the parts in theirs.
-  std::vector<std::vector<std::int32_t>> found(parts);
-  common::for_each_range(parts, 1, std::int64_t{st.hull_count} + 1,
-                         [&](unsigned index, std::int64_t from, std::int64_t to) {
-                           std::vector<std::int32_t> own;  // apart from the other parts' while it grows
-                           for (auto k = static_cast<std::int32_t>(from); k < to; ++k)
-                             if (!(cosine_bounds(to_p[k], to_q[k], s).upper < best_lower)) own.push_back(k);
-                           found[index] = std::move(own);
-                         });
   std::vector<std::int32_t>& survivors = d.survivors;
-  survivors.clear();
-  for (const std::vector<std::int32_t>& own : found) survivors.insert(survivors.end(), own.begin(), own.end());
+  survivors = positions_where(parts, 1, std::int64_t{st.hull_count} + 1,
+                              [&](std::int64_t k) { return !(cosine_bounds(to_p[k], to_q[k], s).upper < best_lower); });
   for (const std::int32_t k : survivors)
     if (candidate(k)) best_lower = std::max(best_lower, cosine_bounds(to_p[k], to_q[k], s).lower);
   VertexChoice best;

@@ -583,28 +583,10 @@ InnerPolygon inner_polygon(const WrapState& st, const Survey& survey, long doubl
   return polygon;
 }
 
-// The points that Q does not hold, in file order: each part's in its order,
-// the parts in theirs.
+// The points that Q does not hold, in file order.
 std::vector<std::int32_t> points_outside(const WrapState& st, const InnerPolygon& polygon) {
-  const unsigned parts = threads_for(st, static_cast<std::size_t>(st.point_count));
-  std::vector<std::vector<std::int32_t>> found(parts);
-  common::for_each_range(parts, 1, std::int64_t{st.point_count} + 1,
-                         [&](unsigned index, std::int64_t from, std::int64_t to) {
-                           std::vector<std::int32_t> own;  // apart from the other parts' while it grows
-                           for (std::int64_t i = from; i < to; ++i)
-                             if (!polygon.holds(st.points[static_cast<std::size_t>(i)]))
-                               own.push_back(static_cast<std::int32_t>(i));
-                           found[index] = std::move(own);
-                         });
-  std::vector<std::int32_t> rest = std::move(found[0]);
-  std::size_t size = rest.size();
-  for (unsigned index = 1; index < parts; ++index) size += found[index].size();
-  rest.reserve(size);
-  for (unsigned index = 1; index < parts; ++index) {
-    rest.insert(rest.end(), found[index].begin(), found[index].end());
-    found[index] = {};
-  }
-  return rest;
+  return positions_where(threads_for(st, static_cast<std::size_t>(st.point_count)), 1, std::int64_t{st.point_count} + 1,
+                         [&](std::int64_t i) { return !polygon.holds(st.points[static_cast<std::size_t>(i)]); });
 }
 
 constexpr std::size_t unknown_sector = SIZE_MAX;

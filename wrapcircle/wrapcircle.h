@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "byte_source.h"
@@ -151,6 +152,29 @@ void read_points_in_chunks(WrapState& st, common::ByteSource& input);
 // The threads a step over `items` points or hull candidates takes: those of
 // the run where the work is large enough to pay for them, else one.
 unsigned threads_for(const WrapState& st, std::size_t items);
+
+// The positions in [begin, end) that `keep` holds, in order, found in ranges
+// on `parts` threads: each range's in its order, the ranges in theirs.
+template <typename Keep>
+std::vector<std::int32_t> positions_where(unsigned parts, std::int64_t begin, std::int64_t end, Keep keep) {
+  std::vector<std::vector<std::int32_t>> found(parts);
+  common::for_each_range(parts, begin, end, [&](unsigned index, std::int64_t from, std::int64_t to) {
+    std::vector<std::int32_t> own;  // apart from the other ranges' while it grows
+    for (std::int64_t i = from; i < to; ++i)
+      if (keep(i)) own.push_back(static_cast<std::int32_t>(i));
+    found[index] = std::move(own);
+  });
+  if (parts == 1) return std::move(found[0]);
+  std::size_t size = 0;
+  for (const std::vector<std::int32_t>& own : found) size += own.size();
+  std::vector<std::int32_t> all;
+  all.reserve(size);
+  for (std::vector<std::int32_t>& own : found) {
+    all.insert(all.end(), own.begin(), own.end());
+    own = {};
+  }
+  return all;
+}
 long double up_cosine(const ExtPoint& c, const ExtPoint& p);
 long double down_cosine(const ExtPoint& c, const ExtPoint& p);
 void wrap_hull(WrapState& st);          // the sector wrap where it applies, else the literal one
