@@ -19,7 +19,8 @@ constexpr long long real_range = 49999;
 constexpr int real_decimals = 3;
 
 const std::vector<std::string> generator_shapes = {"square", "disk", "gauss", "cluster", "circle", "line"};
-const std::vector<std::string> adversarial_shapes = {"sorted", "reversed", "equal", "far-clusters", "rows", "lattice"};
+const std::vector<std::string> adversarial_shapes = {"sorted", "reversed", "equal",           "far-clusters",
+                                                     "rows",   "lattice",  "nearly-collinear"};
 
 // splitmix64, as the point generator uses: the same stream with every library.
 struct Random {
@@ -76,6 +77,18 @@ std::vector<Point> rows(long long count, std::int64_t g, Random& random) {
     const std::int64_t x = random.between(-g, g);
     const std::int64_t base = -g + row * (2 * g - rise - 1) / (row_count - 1);
     p = {x, base + ((x + g) >> 20) + random.between(0, 1)};
+  }
+  return points;
+}
+
+// Points along a steep line across the whole range, each a grid step or less
+// off it: a hull of long, nearly parallel sides with many points about as
+// near to them as the grid allows.
+std::vector<Point> nearly_collinear(long long count, std::int64_t g, Random& random) {
+  std::vector<Point> points(static_cast<std::size_t>(count));
+  for (Point& p : points) {
+    const std::int64_t x = random.between(-g, g);
+    p = {x, x / 2 + random.between(-1, 1)};
   }
   return points;
 }
@@ -210,6 +223,8 @@ std::string point_file(const std::string& shape, long long count, Coordinates co
     points = rows(count, g, random);
   } else if (shape == "lattice") {
     points = lattice(count, g, random);
+  } else if (shape == "nearly-collinear") {
+    points = nearly_collinear(count, g, random);
   } else {
     throw std::invalid_argument("unknown shape \"" + shape + "\"");
   }

@@ -21,7 +21,7 @@ COORDINATES = {"integers": "integer", "reals": "real"}
 PROGRAMS = [(row["name"], row["point_file"], row["circle_file"], COORDINATES[row["numbers"]])
             for row in program_table.programs()]
 GENERATOR_SHAPES = ["square", "disk", "gauss", "cluster", "circle", "line"]
-ADVERSARIAL_SHAPES = ["sorted", "reversed", "equal", "far-clusters", "rows", "lattice"]
+ADVERSARIAL_SHAPES = ["sorted", "reversed", "equal", "far-clusters", "rows", "lattice", "nearly-collinear"]
 RANGES = {"integer": ["--range", "1000000000"], "real": ["--range", "49999", "--decimals", "3"]}
 
 
@@ -77,8 +77,10 @@ class Bench:
             result.append(Entry(f"floor {coordinates}", "floor", coordinates, count, None,
                                 [self.binary("bench", "bench_floor"), files[coordinates]] + flag))
             if with_cgal:
+                # the reals as the exact decimals they are written as, not the doubles nearest them
+                exact = ["--decimals"] if coordinates == "real" else []
                 result.append(Entry(f"CGAL {coordinates}", "cgal", coordinates, count, None,
-                                    [self.binary("bench", "bench_cgal_circle"), files[coordinates]] + flag))
+                                    [self.binary("bench", "bench_cgal_circle"), files[coordinates]] + exact))
         for name, point_file, circle_file, coordinates in PROGRAMS:
             directory = tempfile.mkdtemp(prefix=f"{shape}-{count}-{name}-", dir=self.work)
             os.link(files[coordinates], os.path.join(directory, point_file))  # its own name, no copy

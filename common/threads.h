@@ -46,6 +46,13 @@ inline std::int64_t fewest_points_for_threads(const RunOptions& options) {
 // is set. The files are looked up under `root` ("" is the machine's own).
 unsigned quota_processors(const std::string& root = "");
 
+// Below this many items a step that costs much per item (a sort, an exact
+// hull, a wrap over hull candidates) stays on one thread; from it on, threads
+// pay even where the file is too small to be read on several.
+inline std::int64_t fewest_items_for_threads(const RunOptions& options) {
+  return std::min<std::int64_t>(fewest_points_for_threads(options), std::int64_t{1} << 17);
+}
+
 // How many processors the process may run on: its CPU affinity, cut down by
 // a cgroup CPU quota when one is set. At least 1.
 unsigned available_processors();

@@ -40,7 +40,9 @@ inline bool has_nearly_horizontal_pair(const std::vector<invariants::ExactPoint>
 inline void check_wrapcircle_run(std::string_view bytes) {
   const CoreRules rules{wrapcircle::point_file_name, false, "\r\n", {'\r', true}, "run-time error"};
   const std::string circle =
-      check_core_run([](common::ByteSource& input) { return wrapcircle::run_wrapcircle(input); }, bytes, rules);
+      check_core_run([](common::ByteSource& input,
+                        const common::RunOptions& options) { return wrapcircle::run_wrapcircle(input, options); },
+                     bytes, rules);
   std::vector<invariants::ExactPoint> points;
   if (circle.empty() || !invariants::parse_plain_point_file(bytes, true, points)) return;
   if (has_nearly_horizontal_pair(points)) return;

@@ -8,6 +8,7 @@
 
 #include "chunk_reader.h"
 #include "program.h"
+#include "threads.h"
 
 namespace program {
 
@@ -217,29 +218,59 @@ constexpr std::int32_t FewPoints = 256;
 
 }  // namespace
 
-// Least significant digit first; a pass whose digit is the same in every key is skipped.
+// Least significant digit first; a pass whose digit is the same in every key
+// is skipped. On several threads each pass counts and moves the points in
+// ranges, each range's points of a bucket after those of the ranges before
+// it, in their order: the stable pass of one thread, so the same table.
 void SortPoints(ProgramState& S, std::int32_t l, std::int32_t r) {
   if (r - l + 1 < FewPoints) {
     SortPointsLiteral(S, l, r);
     return;
   }
   const std::size_t n = static_cast<std::size_t>(r - l + 1);
-  std::vector<std::array<std::uint32_t, Buckets>> counts(Digits);
+  const unsigned parts =
+      static_cast<std::int64_t>(n) >= common::fewest_items_for_threads(S.Options) ? std::max(1u, S.Options.threads) : 1;
+  using Counts = std::array<std::uint32_t, Buckets>;
+  // counts[part][digit]: of the points in that part's range as they stand before the first pass.
+  std::vector<std::vector<Counts>> counts(parts, std::vector<Counts>(Digits));
   PointRec* from = S.Points.data() + l;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint64_t key = SortKey(from[i]);
-    for (int d = 0; d < Digits; ++d) ++counts[d][(key >> (d * DigitBits)) & (Buckets - 1)];
-  }
+  const auto size = static_cast<std::int64_t>(n);
+  common::for_each_range(parts, 0, size, [&](unsigned index, std::int64_t first, std::int64_t end) {
+    std::vector<Counts>& own = counts[index];
+    for (Counts& c : own) c.fill(0);
+    for (auto i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(end); ++i) {
+      const std::uint64_t key = SortKey(from[i]);
+      for (int d = 0; d < Digits; ++d) ++own[d][(key >> (d * DigitBits)) & (Buckets - 1)];
+    }
+  });
   std::vector<PointRec> spare(n);
   PointRec* to = spare.data();
+  bool moved = false;
   for (int d = 0; d < Digits; ++d) {
-    std::array<std::uint32_t, Buckets>& count = counts[d];
     const int shift = d * DigitBits;
-    if (count[(SortKey(from[0]) >> shift) & (Buckets - 1)] == n) continue;
+    const std::size_t own = (SortKey(from[0]) >> shift) & (Buckets - 1);
+    std::uint64_t same = 0;
+    for (const std::vector<Counts>& part : counts) same += part[d][own];
+    if (same == n) continue;
+    // After a pass the ranges hold other points: count them again (the whole
+    // table, one range, counts the same in any order).
+    if (moved && parts > 1)
+      common::for_each_range(parts, 0, size, [&](unsigned index, std::int64_t first, std::int64_t end) {
+        Counts& c = counts[index][d];
+        c.fill(0);
+        for (auto i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(end); ++i)
+          ++c[(SortKey(from[i]) >> shift) & (Buckets - 1)];
+      });
     std::uint32_t start = 0;
-    for (std::uint32_t& c : count) start += std::exchange(c, start);
-    for (std::size_t i = 0; i < n; ++i) to[count[(SortKey(from[i]) >> shift) & (Buckets - 1)]++] = from[i];
+    for (std::size_t b = 0; b < Buckets; ++b)
+      for (std::vector<Counts>& part : counts) start += std::exchange(part[d][b], start);
+    common::for_each_range(parts, 0, size, [&](unsigned index, std::int64_t first, std::int64_t end) {
+      Counts& next = counts[index][d];
+      for (auto i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(end); ++i)
+        to[next[(SortKey(from[i]) >> shift) & (Buckets - 1)]++] = from[i];
+    });
     std::swap(from, to);
+    moved = true;
   }
   if (from != S.Points.data() + l) std::copy(from, from + n, S.Points.data() + l);
 }

@@ -59,7 +59,7 @@ struct ProgramState {
   std::vector<std::uint8_t> Used;
   std::int32_t HullCount = 0;
   std::vector<HullPointRec> HullPoints;
-  common::RunOptions Options;  // how many threads the reading, the extremes and the filter may use
+  common::RunOptions Options;  // how many threads the reading, the extremes, the filter and the sort may use
 };
 
 // core.cpp: the whole run from the point file's bytes to the circle file's text, or the error that ends it.
@@ -109,7 +109,8 @@ void ReadPoints(ProgramState& S, common::ByteSource& input);
 void ReadPointsInChunks(ProgramState& S, common::ByteSource& input);
 int ComparePoints(const PointRec& a, const PointRec& b);
 // Points l .. r in the order of ComparePoints, by a radix sort on a 64-bit
-// key; a short range goes to SortPointsLiteral. Equal points cannot be told
+// key, on S.Options.threads threads where they are many; a short range goes
+// to SortPointsLiteral. Equal points cannot be told
 // apart, so the table comes out as SortPointsLiteral leaves it.
 void SortPoints(ProgramState& S, std::int32_t l, std::int32_t r);
 // The same order by a comparison sort.

@@ -3,7 +3,9 @@
 // errors that end a run.
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,36 +95,66 @@ void run(PointReader& reader, StreamState& st) {
 
 // The chunks' tokens flow in file order, on the taking thread, to the count
 // and the points as run() takes them; the file's end and its messages are
-// judged as run() judges them.
+// judged as run() judges them. A chunk's parse also marks the pairs of
+// tokens that lie strictly inside the inner polygon as the taking thread last
+// left it: its corners are hull vertices of earlier chunks, and the hull
+// only grows, so when such a pair is taken as a point it is strictly inside
+// the hull, where insert_hull_point changes nothing and no repair follows.
+// The taking thread then only counts it. Which polygon a parse finds depends
+// on timing; what a point does never does.
 class PointFlow final : public common::ChunkJob {
  public:
   explicit PointFlow(StreamState& st) : st_(st) {}
 
-  void prepare(std::size_t slots) override { chunks_.resize(slots); }
+  void prepare(std::size_t slots) override {
+    chunks_.resize(slots);
+    inside_.resize(slots);
+  }
 
   void parse(std::size_t slot, std::uint64_t, std::string_view chunk) override {
     PointReader reader(chunk);
-    common::read_chunk_tokens(reader, chunk, chunks_[slot], [](const PointReader& r) { return r.line_ends() + 1; });
+    common::ChunkTokens& tokens = chunks_[slot];
+    common::read_chunk_tokens(reader, chunk, tokens, [](const PointReader& r) { return r.line_ends() + 1; });
+    InnerPolygon inner;
+    {
+      const std::lock_guard lock(inner_mutex_);
+      inner = published_;
+    }
+    // inside[i]: tokens i and i + 1 as x and y; either pairing may be the file's.
+    std::vector<std::uint8_t>& inside = inside_[slot];
+    inside.assign(tokens.values.size(), 0);
+    if (inner.size < 3) return;
+    for (std::size_t i = 0; i + 1 < tokens.values.size(); ++i)
+      inside[i] = strictly_inside(inner, tokens.values[i], tokens.values[i + 1]);
   }
 
   bool take(std::size_t slot) override {
     const common::ChunkTokens& tokens = chunks_[slot];
-    for (const std::int32_t value : join_.after_count(tokens, [&](std::int32_t count, std::int64_t line) {
-           st_.point_count = count;
-           if (count < 1) throw file_error(point_file_name, line, count_message(count));
-           allocate_hull(st_);
-         })) {
+    const std::span<const std::int32_t> values = join_.after_count(tokens, [&](std::int32_t count, std::int64_t line) {
+      st_.point_count = count;
+      if (count < 1) throw file_error(point_file_name, line, count_message(count));
+      allocate_hull(st_);
+    });
+    const std::size_t first = tokens.values.size() - values.size();  // the count's token, when this chunk holds it
+    const std::vector<std::uint8_t>& inside = inside_[slot];
+    bool x_here = false;  // the pending x is a token of this chunk
+    for (std::size_t k = 0; k < values.size(); ++k) {
       if (!have_x_) {
-        x_ = value;
-        have_x_ = true;
+        x_ = values[k];
+        have_x_ = x_here = true;
         continue;
       }
-      add_point(st_, x_, value);
+      if (x_here && inside[first + k - 1]) ++st_.points_read;
+      else add_point(st_, x_, values[k]);
       have_x_ = false;
       if (st_.points_read == st_.point_count) return false;
     }
     join_.end_chunk(tokens);
     if (!tokens.empty) last_was_line_end_ = tokens.ends_with_line_end;
+    if (st_.inner.built) {
+      const std::lock_guard lock(inner_mutex_);
+      published_ = st_.inner;
+    }
     return true;
   }
 
@@ -136,6 +168,9 @@ class PointFlow final : public common::ChunkJob {
  private:
   StreamState& st_;
   std::vector<common::ChunkTokens> chunks_;
+  std::vector<std::vector<std::uint8_t>> inside_;  // of each slot's chunk, as parse marked it
+  std::mutex inner_mutex_;
+  InnerPolygon published_;  // none (size 0) until the hull has three vertices
   common::TokenJoin join_;
   bool have_x_ = false;
   std::int32_t x_ = 0;

@@ -224,6 +224,8 @@ void join_extremes(InnerPolygon& inner) {
   inner.y[inner.size] = inner.y[0];
 }
 
+}  // namespace
+
 // Strictly left of every edge: then the polygon winds round the point, and
 // since the turns are all less than a half turn, the point is not on the
 // boundary of the polygon's hull either, whatever the polygon's shape.
@@ -233,6 +235,8 @@ bool strictly_inside(const InnerPolygon& inner, std::int32_t x, std::int32_t y) 
   for (int i = 0; i < inner.size; ++i) inside &= turn(inner.x[i], inner.y[i], inner.x[i + 1], inner.y[i + 1], x, y) > 0;
   return inside;
 }
+
+namespace {
 
 // The extremes of the hull vertices, the first vertex of each tie.
 void build_inner_polygon(StreamState& st) {

@@ -54,6 +54,10 @@ std::int32_t next_index(const StreamState& st, std::int32_t i);
 // when no edge sees it. The run's form once the hull has 3 or more vertices:
 // it finds the seeing edges without looking at every edge.
 std::int32_t insert_hull_point(StreamState& st, std::int32_t x, std::int32_t y);
+// Whether (x, y) lies strictly inside the polygon, and so strictly inside the
+// hull of any points that hold the polygon's corners: insert_hull_point then
+// leaves everything as it was.
+bool strictly_inside(const InnerPolygon& inner, std::int32_t x, std::int32_t y);
 // The same result and hull from a walk over every edge, for a hull of any
 // size: what the run uses while the hull is a segment, and what
 // insert_hull_point falls back on.

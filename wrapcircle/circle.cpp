@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
+#include "threads.h"
 #include "wrapcircle.h"
 
 namespace wrapcircle {
@@ -85,14 +88,18 @@ bool usual_size(long double v) {
 // (u = 2^-53) of the exact squared distance of the 80-bit points, for every
 // distance the search uses (at least 2^-400, so that no rounding below the
 // normal range counts).
-void measure_from(const PointTable& hull, const ExtPoint& end, std::vector<double>& distances) {
+// Each entry on its own, so `parts` threads take a range of them each.
+void measure_from(const PointTable& hull, const ExtPoint& end, std::vector<double>& distances, unsigned parts) {
   distances.resize(hull.size());
-  for (std::size_t k = 1; k < hull.size(); ++k) {
-    const ExtPoint h = hull[k];
-    const double dx = static_cast<double>(h.x - end.x);
-    const double dy = static_cast<double>(h.y - end.y);
-    distances[k] = dx * dx + dy * dy;
-  }
+  common::for_each_range(parts, 1, static_cast<std::int64_t>(hull.size()),
+                         [&](unsigned, std::int64_t from, std::int64_t to) {
+                           for (auto k = static_cast<std::size_t>(from); k < static_cast<std::size_t>(to); ++k) {
+                             const ExtPoint h = hull[k];
+                             const double dx = static_cast<double>(h.x - end.x);
+                             const double dy = static_cast<double>(h.y - end.y);
+                             distances[k] = dx * dx + dy * dy;
+                           }
+                         });
 }
 
 constexpr double smallest_measured = 0x1p-400;
@@ -130,9 +137,13 @@ namespace {
 // once from the file's order so that every search reads them in order.
 PointTable hull_points(const WrapState& st) {
   PointTable hull;
-  hull.reserve(static_cast<std::size_t>(st.hull_count) + 1);
-  hull.push_back({0, 0});
-  for (std::int32_t k = 1; k <= st.hull_count; ++k) hull.push_back(st.points[st.hull[k]]);
+  hull.resize(static_cast<std::size_t>(st.hull_count) + 1);
+  hull.set(0, {0, 0});
+  common::for_each_range(threads_for(st, static_cast<std::size_t>(st.hull_count)), 1, std::int64_t{st.hull_count} + 1,
+                         [&](unsigned, std::int64_t from, std::int64_t to) {
+                           for (auto k = static_cast<std::size_t>(from); k < static_cast<std::size_t>(to); ++k)
+                             hull.set(k, st.points[static_cast<std::size_t>(st.hull[k])]);
+                         });
   return hull;
 }
 
@@ -180,8 +191,9 @@ VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPo
     hull = hull_points(st);
     d.measured_p = d.measured_q = false;
   }
-  if (!d.measured_p || !same_point(d.p, p)) measure_from(hull, p, d.to_p);
-  if (!d.measured_q || !same_point(d.q, q)) measure_from(hull, q, d.to_q);
+  const unsigned parts = threads_for(st, static_cast<std::size_t>(st.hull_count));
+  if (!d.measured_p || !same_point(d.p, p)) measure_from(hull, p, d.to_p, parts);
+  if (!d.measured_q || !same_point(d.q, q)) measure_from(hull, q, d.to_q, parts);
   d.p = p, d.q = q, d.measured_p = d.measured_q = true;
   const double* to_p = d.to_p.data();
   const double* to_q = d.to_q.data();
@@ -195,9 +207,8 @@ VertexChoice search_vertices(const WrapState& st, const ExtPoint& p, const ExtPo
   for (std::int32_t k = 1; k <= st.hull_count; k += sample_step)
     if (candidate(k)) best_lower = std::max(best_lower, cosine_bounds(to_p[k], to_q[k], s).lower);
   std::vector<std::int32_t>& survivors = d.survivors;
-  survivors.clear();
-  for (std::int32_t k = 1; k <= st.hull_count; ++k)
-    if (!(cosine_bounds(to_p[k], to_q[k], s).upper < best_lower)) survivors.push_back(k);
+  survivors = positions_where(parts, 1, std::int64_t{st.hull_count} + 1,
+                              [&](std::int64_t k) { return !(cosine_bounds(to_p[k], to_q[k], s).upper < best_lower); });
   for (const std::int32_t k : survivors)
     if (candidate(k)) best_lower = std::max(best_lower, cosine_bounds(to_p[k], to_q[k], s).lower);
   VertexChoice best;

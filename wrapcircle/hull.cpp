@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "self_check.h"
+#include "threads.h"
 #include "wrapcircle.h"
 
 namespace wrapcircle {
@@ -71,15 +74,28 @@ long double down_cosine(const ExtPoint& c, const ExtPoint& p) {
   return back / distance_between(c, p);
 }
 
+unsigned threads_for(const WrapState& st, std::size_t items) {
+  const bool large = static_cast<std::int64_t>(items) >= common::fewest_items_for_threads(st.options);
+  return large ? std::max(1u, st.options.threads) : 1;
+}
+
 // Nearly horizontal points (height below 2^-20 of the width) usually have few
 // hull vertices, while the sector wrap's steps there fall back to scanning
 // every point: the literal wrap is tried first, for a few steps at most.
 bool thin_sliver(const WrapState& st) {
+  const unsigned parts = threads_for(st, static_cast<std::size_t>(st.point_count));
+  std::vector<std::pair<long double, long double>> ranges(parts, {st.lowest.x, st.lowest.x});
+  common::for_each_range(parts, 1, std::int64_t{st.point_count} + 1,
+                         [&](unsigned index, std::int64_t from, std::int64_t to) {
+                           auto [left, right] = ranges[index];  // apart from the other parts' while it runs
+                           for (std::int64_t i = from; i < to; ++i) {
+                             left = std::min(left, st.points[static_cast<std::size_t>(i)].x);
+                             right = std::max(right, st.points[static_cast<std::size_t>(i)].x);
+                           }
+                           ranges[index] = {left, right};
+                         });
   long double left = st.lowest.x, right = st.lowest.x;
-  for (std::int32_t i = 1; i <= st.point_count; ++i) {
-    left = std::min(left, st.points[i].x);
-    right = std::max(right, st.points[i].x);
-  }
+  for (const auto& [low, high] : ranges) left = std::min(left, low), right = std::max(right, high);
   const long double height = st.highest.y - st.lowest.y, width = right - left;
   return height <= width * 0x1p-20L;
 }

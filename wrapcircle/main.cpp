@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "circle_file.h"
+#include "threads.h"
 #include "wrapcircle.h"
 
 using namespace wrapcircle;
@@ -18,10 +19,11 @@ int fail(const common::RunError& error) {
 }  // namespace
 
 int main() {
+  common::share_malloc_arena();
   const int input = ::open(point_file_name, O_RDONLY);
   if (input < 0) return fail(io_error(point_file_name, 0, io_error_code(errno, false)));
   common::FileByteSource source(input);
-  const common::RunOutcome outcome = run_wrapcircle(source);
+  const common::RunOutcome outcome = run_wrapcircle(source, common::run_options_from_environment());
   if (outcome.error) {
     ::close(input);
     return fail(*outcome.error);

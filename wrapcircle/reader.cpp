@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "chunk_reader.h"
 #include "wrapcircle.h"
 #include "wrapcircle_testing.h"
 
@@ -20,6 +24,7 @@ constexpr std::size_t significant_limit = 12000;
 // for skip_line.
 struct PointReader {
   explicit PointReader(common::ByteSource& source) : blocks(source, true) {}
+  explicit PointReader(std::string_view chunk) : blocks(chunk) {}
 
   common::BlockReader blocks;
   bool after_cr = false;
@@ -42,26 +47,29 @@ struct PointReader {
   }
 
   // Every character of code 32 or less before a number is passed over, line
-  // ends too; the token is the run of characters above 32 that follows. A
-  // number that must be read where the file has ended is an error.
+  // ends too; the token is the run of characters above 32 that follows. False
+  // where the file (or the chunk) ends first.
   template <typename Scan, typename Feed>
-  void scan_token(Scan& scan, Feed feed) {
+  bool scan_token(Scan& scan, Feed feed) {
     int byte;
     while ((byte = peek_byte()) != end_of_file && byte <= 32) advance_byte();
-    if (byte == end_of_file) throw io_error(point_file_name, blocks.line, 100);
+    if (byte == end_of_file) return false;
     token_line = blocks.line;
     while ((byte = peek_byte()) != end_of_file && byte > 32) {
       feed(scan, static_cast<unsigned char>(byte));
       advance_byte();
     }
+    return true;
   }
 
-  std::int32_t read_count() {
+  // A number that must be read where the file has ended is an error.
+  [[noreturn]] void fail_at_end() const { throw io_error(point_file_name, blocks.line, 100); }
+
+  bool next_count(std::int32_t& value) {
     CountScan scan;
-    scan_token(scan, scan_count_byte);
-    std::int32_t value;
+    if (!scan_token(scan, scan_count_byte)) return false;
     if (!finish_count(scan, value)) throw io_error(point_file_name, token_line, 106);
-    return value;
+    return true;
   }
 
   // Bytes of code 32 or less, with the line rule of advance_byte, in a tight loop.
@@ -113,14 +121,18 @@ struct PointReader {
 
   static bool is_digit_byte(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 
-  long double read_real() {
-    if (!skip_blanks()) throw io_error(point_file_name, blocks.line, 100);
-    long double short_value;
-    if (read_short_real(short_value)) return short_value;
+  bool next_real(long double& value) {
+    if (!skip_blanks()) return false;
+    if (read_short_real(value)) return true;
     RealScan scan;
     scan_token(scan, scan_real_byte);
-    long double value;
     if (!finish_real(scan, value)) throw io_error(point_file_name, token_line, 106);
+    return true;
+  }
+
+  long double read_real() {
+    long double value;
+    if (!next_real(value)) fail_at_end();
     return value;
   }
 
@@ -149,6 +161,65 @@ struct PointReader {
 };
 
 bool is_digit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+
+common::RunError count_failure(std::int32_t count, std::int64_t line) {
+  return failure(point_file_name, line, "count is " + std::to_string(count), "No points.");
+}
+
+// The lowest point (least y, then least x) and the highest (greatest y, then
+// greatest x). The comparisons are strict, so the first of equal points is
+// kept; the first point offered starts both.
+struct Extremes {
+  bool any = false;
+  ExtPoint lowest{0, 0}, highest{0, 0};
+  std::int32_t lowest_index = 0, highest_index = 0;
+
+  void offer(const ExtPoint& p, std::int32_t i) {
+    if (!any) {
+      any = true;
+      lowest = highest = p;
+      lowest_index = highest_index = i;
+      return;
+    }
+    offer_low(p, i);
+    offer_high(p, i);
+  }
+  void offer_low(const ExtPoint& p, std::int32_t i) {
+    if (p.y < lowest.y) lowest = p, lowest_index = i;
+    if (p.y == lowest.y && p.x < lowest.x) lowest = p, lowest_index = i;
+  }
+  void offer_high(const ExtPoint& p, std::int32_t i) {
+    if (p.y > highest.y) highest = p, highest_index = i;
+    if (p.y == highest.y && p.x > highest.x) highest = p, highest_index = i;
+  }
+  // Those of later points, numbered from `offset` + 1: a later point that
+  // would replace one of these is one that later's own pass chose.
+  void join(const Extremes& later, std::int32_t offset) {
+    if (!later.any) return;
+    if (!any) {
+      *this = later;
+      lowest_index += offset, highest_index += offset;
+      return;
+    }
+    offer_low(later.lowest, later.lowest_index + offset);
+    offer_high(later.highest, later.highest_index + offset);
+  }
+  void store(WrapState& st) const {
+    st.lowest = lowest, st.highest = highest;
+    st.lowest_index = lowest_index, st.highest_index = highest_index;
+  }
+};
+
+// Room by what the file can hold (every point but the last takes at least four
+// bytes: x, a blank, y and the CR that ends its line), whatever the count
+// promises; without a known size it grows with the points actually there.
+void make_room(WrapState& st, std::uint64_t size) {
+  const std::uint64_t room = size > 0 ? size / 4 + 1 : 65536;
+  st.points = {};
+  st.points.push_back(ExtPoint{0, 0});
+  st.points.reserve(
+      static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.point_count), room)) + 1);
+}
 
 }  // namespace
 
@@ -253,38 +324,161 @@ bool parse_real(const std::string& token, long double& value) {
 
 void read_points(WrapState& st, common::ByteSource& input) {
   PointReader reader(input);
-  st.point_count = reader.read_count();
+  if (!reader.next_count(st.point_count)) reader.fail_at_end();
   reader.skip_line();
-  if (st.point_count < 1)
-    throw failure(point_file_name, reader.token_line, "count is " + std::to_string(st.point_count), "No points.");
+  if (st.point_count < 1) throw count_failure(st.point_count, reader.token_line);
 
-  // Reserved by what the file can hold (every point but the last takes at least
-  // four bytes: x, a blank, y and the CR that ends its line), whatever the count
-  // promises; without a known size it grows with the points actually there.
-  const std::uint64_t size = input.size_hint();
-  const std::uint64_t room = size > 0 ? size / 4 + 1 : 65536;
-  st.points = {};
-  st.points.push_back(ExtPoint{0, 0});
-  st.points.reserve(
-      static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.point_count), room)) + 1);
+  make_room(st, input.size_hint());
+  Extremes extremes;
   for (std::int32_t i = 1; i <= st.point_count; ++i) {
     ExtPoint p;
     p.x = reader.read_real();
     p.y = reader.read_real();
     reader.skip_line();
     st.points.push_back(p);
-    // The first point starts both extremes; the comparisons are strict, so the
-    // first of equal points is kept.
-    if (i == 1) {
-      st.lowest = st.highest = p;
-      st.lowest_index = st.highest_index = 1;
-      continue;
-    }
-    if (p.y < st.lowest.y) st.lowest = p, st.lowest_index = i;
-    if (p.y == st.lowest.y && p.x < st.lowest.x) st.lowest = p, st.lowest_index = i;
-    if (p.y > st.highest.y) st.highest = p, st.highest_index = i;
-    if (p.y == st.highest.y && p.x > st.highest.x) st.highest = p, st.highest_index = i;
+    extremes.offer(p, i);
   }
+  extremes.store(st);
+}
+
+namespace {
+
+// Where the reading stands at a line end: before the count, before a point's
+// x, or after its x (a point whose y stands on a later line). A point's rest
+// of line is always skipped within its chunk, as chunks end after a line end.
+enum class ReadState { count, x, y };
+
+// What one chunk holds, read from a given state; its lines counted from 1.
+struct ChunkPoints {
+  ReadState start = ReadState::x, end = ReadState::x;
+  long double pending_x = 0;  // the x read when `end` is y
+  bool count_read = false;
+  std::int32_t count = 0;
+  std::int64_t count_line = 0;
+  PointTable points;                      // from 0
+  Extremes extremes;                      // of all `points`, numbered from 1
+  std::int64_t line_ends = 0;             // in the chunk, when it has no bad token
+  std::optional<common::RunError> error;  // the chunk's first bad token, after its points
+};
+
+// The loop of read_points on one chunk, from `start` on, until the chunk ends.
+void read_chunk(std::string_view bytes, ReadState start, long double pending_x, ChunkPoints& out) {
+  out.start = start;
+  out.count_read = false;
+  out.points.resize(0);
+  out.extremes = {};
+  out.error.reset();
+  PointReader reader(bytes);
+  ReadState state = start;
+  long double x = pending_x, y = 0;
+  try {
+    if (state == ReadState::count && reader.next_count(out.count)) {
+      out.count_read = true;
+      out.count_line = reader.token_line;
+      reader.skip_line();
+      if (out.count < 1) throw count_failure(out.count, out.count_line);
+      state = ReadState::x;
+    }
+    while (state != ReadState::count) {
+      if (state == ReadState::x && !reader.next_real(x)) break;
+      state = ReadState::y;
+      if (!reader.next_real(y)) break;
+      reader.skip_line();
+      out.points.push_back({x, y});
+      out.extremes.offer({x, y}, static_cast<std::int32_t>(out.points.size()));
+      state = ReadState::x;
+    }
+  } catch (const common::RunError& error) {
+    out.error = error;
+  }
+  out.end = state;
+  out.pending_x = x;
+  out.line_ends = reader.blocks.line - 1;
+}
+
+// The chunks read in parallel as if each began before a point's x, joined in
+// file order; a chunk that in fact begins elsewhere (before the count, or
+// after an x) is read again from there when its turn comes. Each chunk finds
+// its own extremes; taken in file order with strict comparisons they are
+// those of one pass.
+class PointsJob final : public common::ChunkJob {
+ public:
+  PointsJob(WrapState& st, std::uint64_t file_size) : st_(st), file_size_(file_size) {}
+
+  void prepare(std::size_t slots) override {
+    chunks_.resize(slots);
+    bytes_.resize(slots);
+  }
+
+  void parse(std::size_t slot, std::uint64_t index, std::string_view chunk) override {
+    bytes_[slot] = chunk;
+    read_chunk(chunk, index == 0 ? ReadState::count : ReadState::x, 0, chunks_[slot]);
+  }
+
+  bool take(std::size_t slot) override {
+    ChunkPoints& chunk = chunks_[slot];
+    if (chunk.start != state_ || state_ == ReadState::y) read_chunk(bytes_[slot], state_, pending_x_, chunk);
+    if (chunk.count_read) {
+      st_.point_count = chunk.count;
+      if (st_.point_count < 1) throw_error(*chunk.error);
+      make_room(st_, file_size_);
+    }
+    if (state_ != ReadState::count || chunk.count_read) {
+      const auto before = static_cast<std::int32_t>(st_.points.size() - 1);
+      const std::size_t wanted = static_cast<std::size_t>(st_.point_count - before);
+      const std::size_t count = std::min(wanted, chunk.points.size());
+      st_.points.append(chunk.points, count);
+      if (count == chunk.points.size()) {
+        extremes_.join(chunk.extremes, before);
+      } else {
+        for (std::size_t k = 0; k < count; ++k)
+          extremes_.offer(chunk.points[k], before + static_cast<std::int32_t>(k) + 1);
+      }
+      if (count == wanted) return false;
+    }
+    state_ = chunk.end;
+    pending_x_ = chunk.pending_x;
+    if (chunk.error) throw_error(*chunk.error);
+    lines_before_ += chunk.line_ends;
+    return true;
+  }
+
+  // A chunk's error, with its line in the file.
+  [[noreturn]] void throw_error(common::RunError error) const {
+    error.line += lines_before_;
+    throw error;
+  }
+
+  std::int64_t lines_before() const { return lines_before_; }
+  const Extremes& extremes() const { return extremes_; }
+
+ private:
+  WrapState& st_;
+  std::uint64_t file_size_;
+  std::vector<ChunkPoints> chunks_;
+  std::vector<std::string_view> bytes_;  // each chunk, until it is taken
+  ReadState state_ = ReadState::count;
+  long double pending_x_ = 0;
+  std::int64_t lines_before_ = 0;
+  Extremes extremes_;
+};
+
+}  // namespace
+
+void read_points_in_chunks(WrapState& st, common::ByteSource& input) {
+  PointsJob job(st, input.size_hint());
+  st.point_count = 0;
+  st.points = {};
+  st.points.push_back(ExtPoint{0, 0});
+  try {
+    common::read_in_chunks(input, st.options, true, common::cut_after_line_end, job);
+  } catch (const common::ReadFailure& failed) {
+    throw io_error(point_file_name, job.lines_before() + 1, io_error_code(failed.error, false));
+  }
+  // The file ended first: where the next number would have been read.
+  if (st.point_count < 1 || st.points.size() < static_cast<std::size_t>(st.point_count) + 1)
+    throw io_error(point_file_name, job.lines_before() + 1, 100);
+  job.extremes().store(st);
 }
 
 }  // namespace wrapcircle

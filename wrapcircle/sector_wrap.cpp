@@ -39,9 +39,13 @@
 #include <array>
 #include <cfenv>
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <numbers>
+#include <utility>
 
+#include "threads.h"
 #include "wrapcircle.h"
 
 namespace wrapcircle {
@@ -226,36 +230,69 @@ struct Survey {
   std::array<std::int32_t, polygon_edges> extreme{};
 };
 
-Survey survey_points(const WrapState& st) {
-  constexpr int axes = polygon_edges / 2;
-  std::array<double, axes> dx, dy, most, least;
+constexpr int axes = polygon_edges / 2;
+
+// One pass over points [from, to) of the file, before the parts are joined.
+struct SurveyPart {
+  long double largest = 0;
+  bool inside = true;
+  double left = INFINITY, right = -INFINITY;
+  std::array<double, axes> most, least;
   std::array<std::int32_t, axes> most_at, least_at;
+};
+
+SurveyPart survey_range(const WrapState& st, const std::array<double, axes>& dx, const std::array<double, axes>& dy,
+                        std::int64_t from, std::int64_t to) {
+  SurveyPart part;
+  part.most.fill(-INFINITY), part.least.fill(INFINITY), part.most_at.fill(1), part.least_at.fill(1);
+  for (std::int64_t j = from; j < to; ++j) {
+    const auto i = static_cast<std::int32_t>(j);
+    const ExtPoint p = st.points[static_cast<std::size_t>(i)];
+    for (const long double v : {p.x, p.y}) {
+      const long double size = std::fabs(v);
+      part.inside &= size == 0 || (size >= smallest_coordinate && size < coordinate_limit);
+      part.largest = std::max(part.largest, size);
+    }
+    const double x = static_cast<double>(p.x), y = static_cast<double>(p.y);
+    part.left = std::min(part.left, x), part.right = std::max(part.right, x);
+    for (int k = 0; k < axes; ++k) {
+      const double along = dx[k] * x + dy[k] * y;
+      if (along > part.most[k]) part.most[k] = along, part.most_at[k] = i;
+      if (along < part.least[k]) part.least[k] = along, part.least_at[k] = i;
+    }
+  }
+  return part;
+}
+
+// The parts joined in file order, a later one winning only where it reaches
+// strictly farther: the extremes of one pass.
+Survey survey_points(const WrapState& st) {
+  std::array<double, axes> dx, dy;
   for (int k = 0; k < axes; ++k) {
     dx[k] = std::cos(2 * std::numbers::pi * k / polygon_edges),
     dy[k] = std::sin(2 * std::numbers::pi * k / polygon_edges);
-    most[k] = -INFINITY, least[k] = INFINITY, most_at[k] = least_at[k] = 1;
+  }
+  const unsigned parts = threads_for(st, static_cast<std::size_t>(st.point_count));
+  std::vector<SurveyPart> found(parts);
+  common::for_each_range(
+      parts, 1, std::int64_t{st.point_count} + 1,
+      [&](unsigned index, std::int64_t from, std::int64_t to) { found[index] = survey_range(st, dx, dy, from, to); });
+  SurveyPart all = found[0];
+  for (unsigned index = 1; index < parts; ++index) {
+    const SurveyPart& part = found[index];
+    all.largest = std::max(all.largest, part.largest);
+    all.inside &= part.inside;
+    all.left = std::min(all.left, part.left), all.right = std::max(all.right, part.right);
+    for (int k = 0; k < axes; ++k) {
+      if (part.most[k] > all.most[k]) all.most[k] = part.most[k], all.most_at[k] = part.most_at[k];
+      if (part.least[k] < all.least[k]) all.least[k] = part.least[k], all.least_at[k] = part.least_at[k];
+    }
   }
   Survey survey;
-  long double largest = 0;
-  bool inside = true;
-  for (std::int32_t i = 1; i <= st.point_count; ++i) {
-    const ExtPoint p = st.points[i];
-    for (const long double v : {p.x, p.y}) {
-      const long double size = std::fabs(v);
-      inside &= size == 0 || (size >= smallest_coordinate && size < coordinate_limit);
-      largest = std::max(largest, size);
-    }
-    const double x = static_cast<double>(p.x), y = static_cast<double>(p.y);
-    survey.left = std::min(survey.left, x), survey.right = std::max(survey.right, x);
-    for (int k = 0; k < axes; ++k) {
-      const double along = dx[k] * x + dy[k] * y;
-      if (along > most[k]) most[k] = along, most_at[k] = i;
-      if (along < least[k]) least[k] = along, least_at[k] = i;
-    }
-  }
-  for (int k = 0; k < axes; ++k) survey.extreme[k] = most_at[k], survey.extreme[k + axes] = least_at[k];
+  survey.left = all.left, survey.right = all.right;
+  for (int k = 0; k < axes; ++k) survey.extreme[k] = all.most_at[k], survey.extreme[k + axes] = all.least_at[k];
   // Two points differ by at most 2 largest in x and in y.
-  survey.span = largest == 0 || !inside ? 0 : 4 * largest;
+  survey.span = all.largest == 0 || !all.inside ? 0 : 4 * all.largest;
   return survey;
 }
 
@@ -332,69 +369,89 @@ void sort_entries(SortedPoints& sorted, std::size_t first, std::size_t end) {
   }
 }
 
-// Counts of the buckets into their first entries, in place: start[b + 1]
-// holds bucket b's count before and its first entry after.
-void counts_to_firsts(std::vector<std::int32_t>& start) {
-  std::int32_t base = 0;
-  for (std::size_t b = 1; b < start.size(); ++b) {
-    const std::int32_t count = start[b];
-    start[b] = base;
-    base += count;
+// Entries [first, end) of the table, one coarse bucket, sorted: into buckets
+// of their own range of x (through `moved`, the caller's room for them), then
+// each of those by the exact x and y.
+void sort_bucket(SortedPoints& sorted, std::size_t first, std::size_t end, PointTable& moved,
+                 std::vector<std::int32_t>& moved_position, std::vector<std::int32_t>& fine_start) {
+  constexpr std::size_t most_fine = 65536;  // a bucket beyond this (a skewed x) is sorted whole
+  const std::size_t size = end - first;
+  if (size <= few_entries || size > most_fine) {
+    sort_entries(sorted, first, end);
+    return;
   }
+  double low = INFINITY, high = -INFINITY;
+  for (std::size_t k = first; k < end; ++k) {
+    const double x = static_cast<double>(sorted.points[k].x);
+    low = std::min(low, x), high = std::max(high, x);
+  }
+  const XBuckets fine(size / 2, low, high);
+  fine_start.assign(fine.count + 1, 0);
+  for (std::size_t k = first; k < end; ++k) ++fine_start[fine.of(sorted.points[k]) + 1];
+  std::int32_t base = 0;
+  for (std::size_t b = 1; b < fine_start.size(); ++b) base += std::exchange(fine_start[b], base);
+  moved.resize(size), moved_position.resize(size);
+  for (std::size_t k = first; k < end; ++k) {  // fine_start[b + 1]: bucket b's cursor, then its end
+    const ExtPoint p = sorted.points[k];
+    const auto i = static_cast<std::size_t>(fine_start[fine.of(p) + 1]++);
+    moved.set(i, p), moved_position[i] = sorted.position[k];
+  }
+  for (std::size_t i = 0; i < size; ++i)
+    sorted.points.set(first + i, moved[i]), sorted.position[first + i] = moved_position[i];
+  for (std::size_t f = 0; f < fine.count; ++f)
+    sort_entries(sorted, first + static_cast<std::size_t>(fine_start[f]),
+                 first + static_cast<std::size_t>(fine_start[f + 1]));
 }
 
 // The points at `chosen` (in file order) sorted into a new table with room
 // for `room` entries: into a few thousand buckets of x, each small enough to
 // stay in the cache, then each bucket into buckets of its own range of x,
 // then each of those by the exact x and y. Every pass keeps the order the
-// points came in, so equal points stand in file order.
+// points came in, so equal points stand in file order. On `parts` threads,
+// each takes a range of `chosen` and a bucket gets its entries part after
+// part, each part's in its order, which is the order of one pass; the
+// buckets are then sorted each on one thread.
 SortedPoints sorted_by_place(const PointTable& points, std::vector<std::int32_t> chosen, double left, double right,
-                             std::size_t room) {
+                             std::size_t room, unsigned parts) {
   const std::size_t n = chosen.size();
   const XBuckets coarse(std::clamp<std::size_t>(n / 64, 1, 4096), left, right);
+  const auto size = static_cast<std::int64_t>(n);
+  // cursor[part][b]: where that part's next point of bucket b goes.
+  std::vector<std::vector<std::int32_t>> cursor(parts, std::vector<std::int32_t>(coarse.count, 0));
+  common::for_each_range(parts, 0, size, [&](unsigned index, std::int64_t from, std::int64_t to) {
+    for (std::int64_t k = from; k < to; ++k) ++cursor[index][coarse.of(points[chosen[static_cast<std::size_t>(k)]])];
+  });
   std::vector<std::int32_t> start(coarse.count + 1, 0);
-  for (const std::int32_t j : chosen) ++start[coarse.of(points[j]) + 1];
-  counts_to_firsts(start);
+  std::int32_t base = 0;
+  for (std::size_t b = 0; b < coarse.count; ++b) {
+    start[b] = base;
+    for (std::vector<std::int32_t>& own : cursor) base += std::exchange(own[b], base);
+  }
+  start[coarse.count] = base;
   SortedPoints sorted;
   sorted.points.reserve(room), sorted.position.reserve(room);
   sorted.points.resize(n), sorted.position.resize(n), sorted.sorted_count = n;
-  for (const std::int32_t j : chosen) {  // start[b + 1]: bucket b's cursor, then its end
-    const ExtPoint p = points[j];
-    const auto k = static_cast<std::size_t>(start[coarse.of(p) + 1]++);
-    sorted.points.set(k, p), sorted.position[k] = j;
-  }
+  common::for_each_range(parts, 0, size, [&](unsigned index, std::int64_t from, std::int64_t to) {
+    std::vector<std::int32_t>& own = cursor[index];
+    for (std::int64_t k = from; k < to; ++k) {
+      const std::int32_t j = chosen[static_cast<std::size_t>(k)];
+      const ExtPoint p = points[static_cast<std::size_t>(j)];
+      const auto at = static_cast<std::size_t>(own[coarse.of(p)]++);
+      sorted.points.set(at, p), sorted.position[at] = j;
+    }
+  });
   chosen = {};
-  constexpr std::size_t most_fine = 65536;  // a bucket beyond this (a skewed x) is sorted whole
-  PointTable moved;
-  std::vector<std::int32_t> moved_position, fine_start;
-  for (std::size_t b = 0; b < coarse.count; ++b) {
-    const auto first = static_cast<std::size_t>(start[b]), end = static_cast<std::size_t>(start[b + 1]);
-    const std::size_t size = end - first;
-    if (size <= few_entries || size > most_fine) {
-      sort_entries(sorted, first, end);
-      continue;
-    }
-    double low = INFINITY, high = -INFINITY;
-    for (std::size_t k = first; k < end; ++k) {
-      const double x = static_cast<double>(sorted.points[k].x);
-      low = std::min(low, x), high = std::max(high, x);
-    }
-    const XBuckets fine(size / 2, low, high);
-    fine_start.assign(fine.count + 1, 0);
-    for (std::size_t k = first; k < end; ++k) ++fine_start[fine.of(sorted.points[k]) + 1];
-    counts_to_firsts(fine_start);
-    moved.resize(size), moved_position.resize(size);
-    for (std::size_t k = first; k < end; ++k) {
-      const ExtPoint p = sorted.points[k];
-      const auto i = static_cast<std::size_t>(fine_start[fine.of(p) + 1]++);
-      moved.set(i, p), moved_position[i] = sorted.position[k];
-    }
-    for (std::size_t i = 0; i < size; ++i)
-      sorted.points.set(first + i, moved[i]), sorted.position[first + i] = moved_position[i];
-    for (std::size_t f = 0; f < fine.count; ++f)
-      sort_entries(sorted, first + static_cast<std::size_t>(fine_start[f]),
-                   first + static_cast<std::size_t>(fine_start[f + 1]));
-  }
+  cursor = {};
+  // A part takes the buckets that begin in its range of entries, so that the
+  // parts get about as many entries each however x is spread.
+  common::for_each_range(parts, 0, size, [&](unsigned, std::int64_t from, std::int64_t to) {
+    PointTable moved;
+    std::vector<std::int32_t> moved_position, fine_start;
+    auto b = static_cast<std::size_t>(std::lower_bound(start.begin(), start.end() - 1, from) - start.begin());
+    for (; b < coarse.count && start[b] < to; ++b)
+      sort_bucket(sorted, static_cast<std::size_t>(start[b]), static_cast<std::size_t>(start[b + 1]), moved,
+                  moved_position, fine_start);
+  });
   return sorted;
 }
 
@@ -418,11 +475,38 @@ struct Chain {
       below = top, top = p;
     }
   }
+
+  // The entries of a later part's chain, added in order. Once two of them in
+  // a row stand on top, the rest turns strictly as in that chain and pops
+  // nothing: they are taken as they stand.
+  void add_chain(const std::vector<std::int32_t>& later) {
+    for (std::size_t i = 0; i < later.size(); ++i) {
+      add(later[i], points[static_cast<std::size_t>(later[i])]);
+      if (i > 0 && entries.size() >= 2 && entries.back() == later[i] && entries[entries.size() - 2] == later[i - 1]) {
+        entries.insert(entries.end(), later.begin() + static_cast<std::ptrdiff_t>(i) + 1, later.end());
+        top = points[static_cast<std::size_t>(entries.back())];
+        below = points[static_cast<std::size_t>(entries[entries.size() - 2])];
+        return;
+      }
+    }
+  }
 };
+
+// Both chains of hull_of over entries [from, to) of a sorted table, whose
+// first and last points are `first` and `last`.
+void add_to_chains(const PointTable& points, std::size_t from, std::size_t to, const ExtPoint& first,
+                   const ExtPoint& last, Chain<1>& lower, Chain<-1>& upper) {
+  for (std::size_t k = from; k < to; ++k) {
+    const ExtPoint p = points[k];
+    const int side = filtered_orientation(first, last, p);
+    if (side <= 0) lower.add(static_cast<std::int32_t>(k), p);
+    if (side >= 0) upper.add(static_cast<std::int32_t>(k), p);
+  }
+}
 
 // The exact hull, counter-clockwise and without points in line, of the
 // first `count` entries of a table, sorted by x and y: the entries of its corners.
-std::vector<std::int32_t> hull_of(const PointTable& points, std::size_t count) {
+std::vector<std::int32_t> hull_of(const PointTable& points, std::size_t count, unsigned parts) {
   if (count == 0) return {};
   // Both chains from left to right in one pass over the points: the lower
   // one keeps only left turns, the upper one only right turns, each without
@@ -434,11 +518,25 @@ std::vector<std::int32_t> hull_of(const PointTable& points, std::size_t count) {
   Chain<1> lower{points, {}};
   Chain<-1> upper{points, {}};
   const ExtPoint first = points[0], last = points[count - 1];
-  for (std::size_t k = 0; k < count; ++k) {
-    const ExtPoint p = points[k];
-    const int side = filtered_orientation(first, last, p);
-    if (side <= 0) lower.add(static_cast<std::int32_t>(k), p);
-    if (side >= 0) upper.add(static_cast<std::int32_t>(k), p);
+  if (parts <= 1) {
+    add_to_chains(points, 0, count, first, last, lower, upper);
+  } else {
+    // Every corner of a chain is one of the chain of the part that holds it,
+    // and the chain over those corners of the parts, in order, is the chain
+    // over all points: the same corners (a repeated point may stand by
+    // another of its entries, which names the same values).
+    std::vector<Chain<1>> lowers(parts, lower);
+    std::vector<Chain<-1>> uppers(parts, upper);
+    common::for_each_range(parts, 0, static_cast<std::int64_t>(count),
+                           [&](unsigned index, std::int64_t from, std::int64_t to) {
+                             add_to_chains(points, static_cast<std::size_t>(from), static_cast<std::size_t>(to), first,
+                                           last, lowers[index], uppers[index]);
+                           });
+    for (unsigned index = 0; index < parts; ++index) {
+      lower.add_chain(lowers[index].entries);
+      upper.add_chain(uppers[index].entries);
+      lowers[index].entries = {}, uppers[index].entries = {};
+    }
   }
   if (lower.entries.size() < 2) return {};  // one point, or none
   std::vector<std::int32_t> hull = std::move(lower.entries);
@@ -468,8 +566,8 @@ InnerPolygon inner_polygon(const WrapState& st, const Survey& survey, long doubl
   if (!(span >= polygon_smallest_span && span <= polygon_largest_span)) return polygon;
   std::vector<std::int32_t> chosen(survey.extreme.begin(), survey.extreme.end());
   std::sort(chosen.begin(), chosen.end());  // in file order, as sorted_by_place takes them
-  const SortedPoints corners = sorted_by_place(st.points, chosen, survey.left, survey.right, chosen.size());
-  const std::vector<std::int32_t> q = hull_of(corners.points, corners.sorted_count);
+  const SortedPoints corners = sorted_by_place(st.points, chosen, survey.left, survey.right, chosen.size(), 1);
+  const std::vector<std::int32_t> q = hull_of(corners.points, corners.sorted_count, 1);
   if (q.size() < 3) return polygon;
   for (int k = 0; k < polygon_edges; ++k) {
     // Q has at most sixteen edges; the spare rows repeat the first one.
@@ -487,10 +585,8 @@ InnerPolygon inner_polygon(const WrapState& st, const Survey& survey, long doubl
 
 // The points that Q does not hold, in file order.
 std::vector<std::int32_t> points_outside(const WrapState& st, const InnerPolygon& polygon) {
-  std::vector<std::int32_t> rest;
-  for (std::int32_t i = 1; i <= st.point_count; ++i)
-    if (!polygon.holds(st.points[i])) rest.push_back(i);
-  return rest;
+  return positions_where(threads_for(st, static_cast<std::size_t>(st.point_count)), 1, std::int64_t{st.point_count} + 1,
+                         [&](std::int64_t i) { return !polygon.holds(st.points[static_cast<std::size_t>(i)]); });
 }
 
 constexpr std::size_t unknown_sector = SIZE_MAX;
@@ -514,28 +610,38 @@ struct Sectors {
   std::size_t previous(std::size_t i) const { return i == 0 ? corner_index.size() - 1 : i - 1; }
 
   // O, the corners' angles around it and the depth each sector's points need to be deep.
-  bool place_inner_point() {
+  // The passes over the corners go in ranges on `parts` threads: a least
+  // depth and each corner's angle do not depend on the order they come in.
+  bool place_inner_point(unsigned parts) {
     const std::size_t m = corner_index.size();
     long double sx = 0, sy = 0;
     for (std::size_t i = 0; i < m; ++i) sx += corner(i).x, sy += corner(i).y;
     inner = {sx / m, sy / m};
     // A lower bound of O's distance to every edge line: its depth in the hull.
+    std::vector<long double> depths(parts, INFINITY);
+    common::for_each_range(parts, 0, static_cast<std::int64_t>(m),
+                           [&](unsigned index, std::int64_t from, std::int64_t to) {
+                             long double least = INFINITY;
+                             for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to); ++i) {
+                               const ExtPoint &a = corner(i), &b = corner(next(i));
+                               const long double ex = b.x - a.x, ey = b.y - a.y;
+                               const long double slack = cross_slack(ex, ey, span);
+                               const long double height = ex * (inner.y - a.y) - ey * (inner.x - a.x);
+                               least = std::min(least, (height - slack) / (std::sqrt(ex * ex + ey * ey) * round_up));
+                             }
+                             depths[index] = least;
+                           });
     long double inner_depth = INFINITY;
-    for (std::size_t i = 0; i < m; ++i) {
-      const ExtPoint &a = corner(i), &b = corner(next(i));
-      const long double ex = b.x - a.x, ey = b.y - a.y;
-      const long double slack = cross_slack(ex, ey, span);
-      const long double height = ex * (inner.y - a.y) - ey * (inner.x - a.x);
-      inner_depth = std::min(inner_depth, (height - slack) / (std::sqrt(ex * ex + ey * ey) * round_up));
-    }
+    for (const long double depth : depths) inner_depth = std::min(inner_depth, depth);
     if (!(inner_depth > 0)) return false;
     deep_ratio = deep_depth / inner_depth * ratio_up;
     corner_angles.resize(m);
-    for (std::size_t i = 0; i < m; ++i) {
-      double angle = pseudo_angle(corner(i));
-      while (i > 0 && angle < corner_angles[i - 1]) angle += 4;
-      corner_angles[i] = angle;
-    }
+    common::for_each_range(parts, 0, static_cast<std::int64_t>(m), [&](unsigned, std::int64_t from, std::int64_t to) {
+      for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to); ++i)
+        corner_angles[i] = pseudo_angle(corner(i));
+    });
+    for (std::size_t i = 1; i < m; ++i)
+      while (corner_angles[i] < corner_angles[i - 1]) corner_angles[i] += 4;
     // Buckets of equal width over one turn: the first corner of each.
     bucket_first.resize(m);
     for (std::size_t b = 0, i = 0; b < m; ++b) {
@@ -617,19 +723,28 @@ struct SectorPoints {
   std::vector<std::int32_t> kept;
 };
 
-// Calls visit(point, sector) for every point of the sorted table, in its
-// order. Corner V_i lies in sector i (on O V_i, before O V_i+1),
-// and in that order the lower chain's corners come up forwards and the upper
-// chain's backwards: two cursors find most corners without a search, and a
-// point between two corners of a chain lies most often in the sector between
-// them. A point equal to the one before shares its sector.
+// Calls visit(entry, point, sector) for entries [from, to) of the sorted
+// table, in its order. Corner V_i lies in sector i (on O V_i, before O
+// V_i+1), and in that order the lower chain's corners come up forwards and
+// the upper chain's backwards: two cursors find most corners without a
+// search, and a point between two corners of a chain lies most often in the
+// sector between them. A point equal to the one before shares its sector.
+// The cursors only save searches: every point's sector is the one that holds
+// it, wherever the range begins.
 template <typename Visit>
-void for_each_sector(const Sectors& sectors, Visit visit) {
+void for_each_sector(const Sectors& sectors, std::size_t from, std::size_t to, Visit visit) {
   const std::size_t m = sectors.size();
+  // The cursors as a pass from entry 0 leaves them at `from`: past the lower
+  // chain's corners before it (their entries grow up to the last point's) and
+  // the upper chain's (their entries shrink from there on).
   std::size_t forward = 0, backward = m - 1, sector = 0;
+  while (forward < m && static_cast<std::size_t>(sectors.corner_index[forward]) < from &&
+         (forward == 0 || sectors.corner_index[forward] > sectors.corner_index[forward - 1]))
+    ++forward;
+  while (backward > forward && static_cast<std::size_t>(sectors.corner_index[backward]) < from) --backward;
   bool any = false;
   ExtPoint before{0, 0};
-  for (std::size_t k = 0; k < sectors.sorted_count; ++k) {
+  for (std::size_t k = from; k < to; ++k) {
     const ExtPoint p = sectors.points[k];
     if (!(any && same_point(p, before))) {
       if (forward < m && same_point(p, sectors.corner(forward))) {
@@ -643,34 +758,37 @@ void for_each_sector(const Sectors& sectors, Visit visit) {
       }
     }
     any = true, before = p;
-    visit(p, sector);
+    visit(k, sector);
   }
 }
 
 // Each point's sector is found once, in the sorted order that the corner
-// cursors need; the groups name the points by their entries in that table.
-SectorPoints group_points(const Sectors& sectors) {
+// cursors need, by ranges on `parts` threads; the groups name the points by
+// their entries in that table, in its order.
+SectorPoints group_points(const Sectors& sectors, unsigned parts) {
   const std::size_t m = sectors.size(), n = sectors.sorted_count;
   constexpr std::int32_t deep_point = -1;
   SectorPoints groups;
   std::vector<std::int32_t> sector_at(n);
-  groups.start.assign(m + 1, 0);
-  std::size_t k = 0;
-  // The points come up along both chains at once: one test at hand for each.
-  std::array<Sectors::DeepTest, 2> tests;
-  std::size_t older = 0;
-  for_each_sector(sectors, [&](const ExtPoint& p, std::size_t s) {
-    std::size_t t = tests[0].sector == s ? 0 : 1;
-    if (tests[t].sector != s) tests[t = older] = sectors.deep_test(s);
-    older = 1 - t;
-    const bool kept_point = !tests[t].holds(p);
-    if (kept_point) ++groups.start[s + 1];
-    sector_at[k++] = kept_point ? static_cast<std::int32_t>(s) : deep_point;
+  common::for_each_range(parts, 0, static_cast<std::int64_t>(n), [&](unsigned, std::int64_t from, std::int64_t to) {
+    // The points come up along both chains at once: one test at hand for each.
+    std::array<Sectors::DeepTest, 2> tests;
+    std::size_t older = 0;
+    for_each_sector(sectors, static_cast<std::size_t>(from), static_cast<std::size_t>(to),
+                    [&](std::size_t k, std::size_t s) {
+                      std::size_t t = tests[0].sector == s ? 0 : 1;
+                      if (tests[t].sector != s) tests[t = older] = sectors.deep_test(s);
+                      older = 1 - t;
+                      sector_at[k] = tests[t].holds(sectors.points[k]) ? deep_point : static_cast<std::int32_t>(s);
+                    });
   });
+  groups.start.assign(m + 1, 0);
+  for (const std::int32_t s : sector_at)
+    if (s != deep_point) ++groups.start[static_cast<std::size_t>(s) + 1];
   for (std::size_t s = 0; s < m; ++s) groups.start[s + 1] += groups.start[s];
   groups.kept.resize(static_cast<std::size_t>(groups.start[m]));
   std::vector<std::int32_t> fill(groups.start.begin(), groups.start.end() - 1);
-  for (k = 0; k < n; ++k)
+  for (std::size_t k = 0; k < n; ++k)
     if (sector_at[k] != deep_point)
       groups.kept[static_cast<std::size_t>(fill[static_cast<std::size_t>(sector_at[k])]++)] =
           static_cast<std::int32_t>(k);
@@ -711,7 +829,7 @@ struct Walk {
   WrapState& st;
   const Sectors& sectors;                     // over the sorted table
   const std::vector<std::int32_t>& position;  // of each entry of the sorted table in the file
-  const SectorPoints groups;
+  const SectorPoints& groups;
   // Points equal to a vertex the chain stood on, as in walk_chain: by their
   // entries where the sorted table holds every point (the flags then lie in
   // the order the steps read them), else by their positions in the file.
@@ -826,7 +944,8 @@ struct Walk {
     }
   }
 
-  void chain(ExtPoint& current, const ExtPoint& target, bool up) {
+  // The steps go to `list`'s hull list.
+  void chain(ExtPoint& current, const ExtPoint& target, bool up, WrapState& list) {
     std::fill(stood_on.begin(), stood_on.end(), 0);
     ChainSteps steps;
     std::size_t own = unknown_sector;  // current's sector, where the step that reached it knows it
@@ -837,19 +956,61 @@ struct Walk {
         literal_step(current, up, best);
       }
       if (!best.found) throw run_time_error(206, "Floating point underflow.");
-      steps.take(st, best.index, best.cos);
+      steps.take(list, best.index, best.cos);
       current = best.point;
       own = best.sector;
     }
   }
 };
 
-// The file's table put back from the sorted one that held every point.
+bool same_bits(const ExtPoint& a, const ExtPoint& b) {
+  return std::memcmp(&a.x, &b.x, 10) == 0 && std::memcmp(&a.y, &b.y, 10) == 0;
+}
+
+// The down chain starts where the up chain ends, on a point equal to the
+// highest, and depends on nothing else of it: it is walked at once from the
+// highest point on a second thread. Where the up chain ends on other bits of
+// the same point (a zero of the other sign), that walk is dropped and the
+// chain walked again from there, as on one thread; its failure counts only
+// where it stands.
+void walk_both_chains(Walk& walk, ExtPoint& current) {
+  WrapState& st = walk.st;
+  Walk down{
+      st, walk.sectors, walk.position, walk.groups, std::vector<char>(walk.stood_on.size(), 0), walk.marks_by_entry};
+  WrapState down_list;  // its steps, from entry 1
+  down_list.hull.assign(1, 0);
+  std::exception_ptr down_failure;
+  common::for_each_range(2, 0, 2, [&](unsigned index, std::int64_t, std::int64_t) {
+    if (index == 0) {
+      walk.chain(current, st.highest, true, st);
+      return;
+    }
+    try {
+      ExtPoint from = st.highest;
+      down.chain(from, st.lowest, false, down_list);
+    } catch (...) {
+      down_failure = std::current_exception();
+    }
+  });
+  if (!same_bits(current, st.highest)) {
+    walk.chain(current, st.lowest, false, st);
+    return;
+  }
+  if (down_failure) std::rethrow_exception(down_failure);
+  st.hull.insert(st.hull.end(), down_list.hull.begin() + 1, down_list.hull.end());
+  st.hull_count += down_list.hull_count;
+}
+
+// The file's table put back from the sorted one that held every point; each
+// entry goes to its own position, so the parts write apart.
 void give_back(WrapState& st, const SortedPoints& sorted) {
   st.points.resize(sorted.points.size() + 1);
   st.points.set(0, {0, 0});  // entry 0 unused, as the reader leaves it
-  for (std::size_t k = 0; k < sorted.points.size(); ++k)
-    st.points.set(static_cast<std::size_t>(sorted.position[k]), sorted.points[k]);
+  common::for_each_range(threads_for(st, sorted.points.size()), 0, static_cast<std::int64_t>(sorted.points.size()),
+                         [&](unsigned, std::int64_t from, std::int64_t to) {
+                           for (auto k = static_cast<std::size_t>(from); k < static_cast<std::size_t>(to); ++k)
+                             st.points.set(static_cast<std::size_t>(sorted.position[k]), sorted.points[k]);
+                         });
 }
 
 }  // namespace
@@ -869,7 +1030,8 @@ bool wrap_hull_by_sectors(WrapState& st) {
     // are not held at once.
     const std::size_t outside = rest.size();
     holds_all = outside > n / 2;
-    sorted = sorted_by_place(st.points, std::move(rest), survey.left, survey.right, holds_all ? n : outside);
+    sorted = sorted_by_place(st.points, std::move(rest), survey.left, survey.right, holds_all ? n : outside,
+                             threads_for(st, outside));
     if (holds_all && outside < n) {
       // The others, in file order: the positions the sorted entries do not hold.
       std::vector<char> taken(n + 1, 0);
@@ -881,9 +1043,11 @@ bool wrap_hull_by_sectors(WrapState& st) {
   if (holds_all) st.points = {};
   bool done = false;
   try {
-    Sectors sectors{sorted.points, sorted.sorted_count, span, deep_depth, hull_of(sorted.points, sorted.sorted_count)};
-    if (sectors.size() >= 3 && sectors.place_inner_point()) {
-      Walk walk{st, sectors, sorted.position, group_points(sectors), {}};
+    Sectors sectors{sorted.points, sorted.sorted_count, span, deep_depth,
+                    hull_of(sorted.points, sorted.sorted_count, threads_for(st, sorted.sorted_count))};
+    if (sectors.size() >= 3 && sectors.place_inner_point(threads_for(st, sectors.size()))) {
+      const SectorPoints groups = group_points(sectors, threads_for(st, sorted.sorted_count));
+      Walk walk{st, sectors, sorted.position, groups, {}};
       walk.marks_by_entry = holds_all;
       walk.stood_on.assign(n + 1, 0);
       st.hull.assign(2, 0);
@@ -891,8 +1055,8 @@ bool wrap_hull_by_sectors(WrapState& st) {
       st.hull[1] = st.lowest_index;
       st.hull_count = 1;
       ExtPoint current = st.lowest;
-      walk.chain(current, st.highest, true);
-      walk.chain(current, st.lowest, false);
+      if (threads_for(st, sectors.size()) > 1) walk_both_chains(walk, current);
+      else walk.chain(current, st.highest, true, st), walk.chain(current, st.lowest, false, st);
       done = true;
     }
   } catch (const Undecidable&) {

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "byte_source.h"
 #include "run_error.h"
+#include "threads.h"
 
 namespace wrapcircle {
 
@@ -51,6 +53,9 @@ class PointTable {
     std::memcpy(q.y, &p.y, value_bytes);
     packed_.push_back(q);
   }
+  void append(const PointTable& from, std::size_t count) {
+    packed_.insert(packed_.end(), from.packed_.begin(), from.packed_.begin() + static_cast<std::ptrdiff_t>(count));
+  }
   void set(std::size_t i, const ExtPoint& p) {
     std::memcpy(packed_[i].x, &p.x, value_bytes);
     std::memcpy(packed_[i].y, &p.y, value_bytes);
@@ -71,6 +76,7 @@ inline bool same_point(const ExtPoint& a, const ExtPoint& b) { return a.x == b.x
 // The state of one run, made afresh for each. Lists are indexed from 1
 // (entry 0 is unused), so positions are file order counted from 1.
 struct WrapState {
+  common::RunOptions options;  // how many threads the reading and the wrap's passes may use
   PointTable points;
   std::int32_t point_count = 0;
   ExtPoint lowest{0, 0}, highest{0, 0};
@@ -80,8 +86,11 @@ struct WrapState {
   long double circle_x = 0, circle_y = 0, circle_r = 0;
 };
 
-// core.cpp: the whole run, the text of the circle file or the error that ended it.
-common::RunOutcome run_wrapcircle(common::ByteSource& input);
+// core.cpp: the whole run, the text of the circle file or the error that ended
+// it. With more than one thread in `options`, a large regular file is read on
+// that many, and the wrap's passes over many points share them; every byte of
+// the outcome stays the same.
+common::RunOutcome run_wrapcircle(common::ByteSource& input, const common::RunOptions& options = {});
 
 // failure.cpp: every failure is a message of two lines on standard output
 // and exit status 1: "wrapcircle: FILE[: line N]: WHAT", then the text. The
@@ -136,8 +145,36 @@ void scan_real_byte(RealScan& scan, unsigned char byte);
 bool finish_real(const RealScan& scan, long double& value);  // false: malformed or beyond range
 
 void read_points(WrapState& st, common::ByteSource& input);
+// The same points, extremes and error, the file read in chunks on st.options.threads threads.
+void read_points_in_chunks(WrapState& st, common::ByteSource& input);
 
 // hull.cpp
+// The threads a step over `items` points or hull candidates takes: those of
+// the run where the work is large enough to pay for them, else one.
+unsigned threads_for(const WrapState& st, std::size_t items);
+
+// The positions in [begin, end) that `keep` holds, in order, found in ranges
+// on `parts` threads: each range's in its order, the ranges in theirs.
+template <typename Keep>
+std::vector<std::int32_t> positions_where(unsigned parts, std::int64_t begin, std::int64_t end, Keep keep) {
+  std::vector<std::vector<std::int32_t>> found(parts);
+  common::for_each_range(parts, begin, end, [&](unsigned index, std::int64_t from, std::int64_t to) {
+    std::vector<std::int32_t> own;  // apart from the other ranges' while it grows
+    for (std::int64_t i = from; i < to; ++i)
+      if (keep(i)) own.push_back(static_cast<std::int32_t>(i));
+    found[index] = std::move(own);
+  });
+  if (parts == 1) return std::move(found[0]);
+  std::size_t size = 0;
+  for (const std::vector<std::int32_t>& own : found) size += own.size();
+  std::vector<std::int32_t> all;
+  all.reserve(size);
+  for (std::vector<std::int32_t>& own : found) {
+    all.insert(all.end(), own.begin(), own.end());
+    own = {};
+  }
+  return all;
+}
 long double up_cosine(const ExtPoint& c, const ExtPoint& p);
 long double down_cosine(const ExtPoint& c, const ExtPoint& p);
 void wrap_hull(WrapState& st);          // the sector wrap where it applies, else the literal one

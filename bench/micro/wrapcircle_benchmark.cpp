@@ -84,6 +84,8 @@ void register_routines(const std::string& shape, long long points) {
 
 void register_program_benchmarks(long long points) {
   // The sector wrap costs n log n on every shape, all-hull ones too.
-  bench::register_whole_runs({"wrapcircle", run_wrapcircle, bench::Coordinates::real, false}, points);
+  bench::register_whole_runs(
+      {"wrapcircle", [](common::ByteSource& input) { return run_wrapcircle(input); }, bench::Coordinates::real, false},
+      points);
   for (const std::string& shape : bench::benchmark_shapes()) register_routines(shape, points);
 }

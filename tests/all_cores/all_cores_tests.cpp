@@ -45,7 +45,8 @@ TEST(AllCores, EachComputesItsOwnCircleInOneBinary) {
       {"streamcircle", [](common::ByteSource& input) { return streamcircle::run_streamcircle(input); },
        "2.000 0.833 2.167"},
       {"program", [](common::ByteSource& input) { return program::run_program(input); }, "2.000 0.833 2.167"},
-      {"wrapcircle", wrapcircle::run_wrapcircle, "2.000 0.833 2.167\r\n"},
+      {"wrapcircle", [](common::ByteSource& input) { return wrapcircle::run_wrapcircle(input); },
+       "2.000 0.833 2.167\r\n"},
       {"farcircle", [](common::ByteSource& input) { return farcircle::run_farcircle(input); }, "2 0.833 2.167"},
   };
   ASSERT_EQ(std::size(cores), programs::count);  // every program of programs.tsv, in its order

@@ -177,10 +177,15 @@ TEST(ProgramFastPaths, RadixSortGivesTheComparisonOrder) {
         literal.Points.push_back(PointRec{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
       fast = literal;
       SortPointsLiteral(literal, 1, n);
-      SortPoints(fast, 1, n);
-      for (int i = 1; i <= n; ++i) {
-        ASSERT_EQ(fast.Points[i].x, literal.Points[i].x) << kind;
-        ASSERT_EQ(fast.Points[i].y, literal.Points[i].y) << kind;
+      for (const unsigned threads : {1u, 3u, 16u}) {  // in ranges however few the points
+        ProgramState sorted = fast;
+        sorted.Options.threads = threads;
+        sorted.Options.parallel_from = 0;
+        SortPoints(sorted, 1, n);
+        for (int i = 1; i <= n; ++i) {
+          ASSERT_EQ(sorted.Points[i].x, literal.Points[i].x) << kind << ", " << threads << " threads";
+          ASSERT_EQ(sorted.Points[i].y, literal.Points[i].y) << kind << ", " << threads << " threads";
+        }
       }
     }
   }

@@ -11,7 +11,16 @@ namespace {
 
 common::RunOutcome core(common::ByteSource& input) { return run_wrapcircle(input); }
 
-void expect_enclosing(const stress::Points& points) { stress::expect_circle(core, points, false, "\r\n", true); }
+common::RunOutcome core_on_threads(common::ByteSource& input, const common::RunOptions& options) {
+  return run_wrapcircle(input, options);
+}
+
+// Each set also on several threads, in small chunks, as on one (where the
+// self-check of the hull, points times vertices, lets it).
+void expect_enclosing(const stress::Points& points, bool on_threads = true) {
+  stress::expect_circle(core, points, false, "\r\n", true);
+  if (on_threads) threads_test::expect_same_at_every_thread_count(core_on_threads, stress::point_file(points), {61});
+}
 
 TEST(WrapcircleStress, LatticeCircles) {
   for (const std::int64_t r2 : {390625LL, 9765625LL, 4826809LL}) {  // 5^8, 5^10, 13^6
@@ -43,7 +52,11 @@ TEST(WrapcircleStress, ThousandsOfPointsPicometresApart) {
 }
 
 TEST(WrapcircleStress, SixDecimalsOnALargeCircle) {
-  for (const auto& order : stress::orders(stress::on_circle(49999, 2000, 6))) expect_enclosing(order);
+  bool first = true;
+  for (const auto& order : stress::orders(stress::on_circle(49999, 2000, 6))) {
+    expect_enclosing(order, first);
+    first = false;
+  }
 }
 
 // Rows of points with y rising by `step` over x from -49999 to 49999.
@@ -69,6 +82,7 @@ TEST(WrapcircleStress, NearlyHorizontalRows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(stress::run_core(core, stress::point_file(c.points)), c.circle);
+    threads_test::expect_same_at_every_thread_count(core_on_threads, stress::point_file(c.points), {61});
   }
 }
 

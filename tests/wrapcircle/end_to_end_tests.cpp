@@ -12,6 +12,7 @@
 
 #include "failing_source.h"
 #include "point_files.h"
+#include "thread_counts.h"
 
 namespace {
 
@@ -37,12 +38,16 @@ void check_outcome(const Case& c, const common::RunOutcome& outcome) {
   }
 }
 
+// In pieces, and on several threads in small chunks.
 void check(const Case& c) {
   SCOPED_TRACE(c.name);
   for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
     SCOPED_TRACE("piece " + std::to_string(piece));
     check_outcome(c, run_bytes(c.input, piece));
   }
+  threads_test::expect_same_at_every_thread_count(
+      [](common::ByteSource& input, const common::RunOptions& options) { return run_wrapcircle(input, options); },
+      c.input);
 }
 
 std::string failure(const std::string& where, const std::string& text) {

@@ -10,8 +10,11 @@
 namespace {
 
 // The hull list and the circle text that a wrap leads to, or "error: ..." for a run-time error.
-std::string outcome(const std::string& file, bool by_sectors) {
+// With `threads`, the sector wrap's passes split over that many whatever their size.
+std::string outcome(const std::string& file, bool by_sectors, unsigned threads = 1) {
   WrapState st = load_points(file);
+  st.options.threads = threads;
+  st.options.parallel_from = 0;
   try {
     std::feclearexcept(FE_ALL_EXCEPT);
     if (!by_sectors || !wrap_hull_by_sectors(st)) wrap_hull_literal(st);
@@ -260,6 +263,55 @@ TEST(WrapcircleSectorWrap, SameAsTheLiteralWrapOnAdversarialSets) {
       ASSERT_TRUE(same_bits(st.points[i].x, before.points[i].x) && same_bits(st.points[i].y, before.points[i].y))
           << kind << " point " << i;
     EXPECT_EQ(outcome(file, true), outcome(file, false)) << kind;
+  }
+}
+
+// The passes in parts, on any number of threads, give the one-thread list
+// and circle and give the table back as it was.
+TEST(WrapcircleSectorWrap, SameOnEveryThreadCount) {
+  std::mt19937_64 random(15);
+  std::vector<std::string> files;
+  for (const char* kind : {"circle", "circle, copies everywhere", "lattice circle", "line", "vertical line",
+                           "rows 1e-6", "far clusters", "picometres apart", "disk"})
+    files.push_back(file_of(adversarial_set(kind, random)));
+  for (int trial = 0; trial < 26; ++trial) files.push_back(random_file(random, trial));
+  for (const std::string& file : files) {
+    const std::string reference = outcome(file, true);
+    for (const unsigned threads : {2u, 3u, 7u, 16u}) {
+      ASSERT_EQ(outcome(file, true, threads), reference) << threads << " threads\n" << file.substr(0, 200);
+      WrapState st = load_points(file), before = st;
+      st.options.threads = threads;
+      st.options.parallel_from = 0;
+      std::feclearexcept(FE_ALL_EXCEPT);
+      wrap_hull_by_sectors(st);
+      for (std::size_t i = 0; i < st.points.size(); ++i)
+        ASSERT_TRUE(same_bits(st.points[i].x, before.points[i].x) && same_bits(st.points[i].y, before.points[i].y));
+    }
+  }
+}
+
+// A diamond whose sides hold lattice points in line, each corner also written
+// with a zero of the other sign: the steps along a side tie, and the up chain
+// can end on the highest point by other bits than the ones the reader kept,
+// where the down chain walked beside it is walked again.
+TEST(WrapcircleSectorWrap, ChainsOnThreadsWhereCornersTieAndZerosDiffer) {
+  std::mt19937_64 random(16);
+  for (int trial = 0; trial < 60; ++trial) {
+    std::vector<std::string> lines;
+    for (int k = -6; k <= 6; ++k) {
+      const int h = 6 - std::abs(k);
+      for (const int y : {h, -h})
+        if (random() % 3 != 0) lines.push_back(std::to_string(k) + " " + std::to_string(y));
+      if (random() % 2 == 0)
+        lines.push_back(std::to_string(k) + " " + std::to_string(static_cast<int>(random() % 5) - 2));
+    }
+    for (const char* corner : {"0 6", "-0 6", "0 -6", "-0 -6", "6 0", "6 -0", "-6 0", "-6 -0"})
+      for (int copies = static_cast<int>(random() % 3); copies > 0; --copies) lines.push_back(corner);
+    std::shuffle(lines.begin(), lines.end(), random);
+    std::string file = std::to_string(lines.size()) + "\r\n";
+    for (const std::string& line : lines) file += line + "\r\n";
+    const std::string literal = outcome(file, false);
+    for (const unsigned threads : {1u, 2u}) ASSERT_EQ(outcome(file, true, threads), literal) << threads << "\n" << file;
   }
 }
 

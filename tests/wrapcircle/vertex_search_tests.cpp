@@ -23,9 +23,12 @@ std::string circle_with(WrapState st, VertexSearch search) {
 
 // Both searches pick the same vertex for random sides (one end moving at a
 // time, as in the iteration, and now and then both), and the whole iteration
-// writes the same circle.
-void expect_same_searches(const std::string& file, std::mt19937_64& random) {
+// writes the same circle. With `threads`, the pruned search's passes are
+// split over that many, however few the vertices.
+void expect_same_searches(const std::string& file, std::mt19937_64& random, unsigned threads = 1) {
   WrapState st = load_points(file);
+  st.options.threads = threads;
+  st.options.parallel_from = 0;
   try {
     std::feclearexcept(FE_ALL_EXCEPT);
     wrap_hull(st);
@@ -47,7 +50,8 @@ void expect_same_searches(const std::string& file, std::mt19937_64& random) {
 
 TEST(WrapcircleVertexSearch, SameAsTheLiteralSearchOnRandomSets) {
   std::mt19937_64 random(20);
-  for (int trial = 0; trial < 3000; ++trial) expect_same_searches(random_file(random, trial), random);
+  for (int trial = 0; trial < 3000; ++trial)
+    expect_same_searches(random_file(random, trial), random, trial % 50 == 0 ? 7 : 1);
 }
 
 // All points on one circle: every vertex on the far arc sees the side under
