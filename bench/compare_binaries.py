@@ -232,8 +232,9 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     options = parser.parse_args()
     gen = options.gen
-    if not gen and os.path.isdir(os.path.join(options.new, "tools")):
-        gen = binary(os.path.join(options.new, "tools"), "circles")
+    for folder in ("circles", "tools/circles"):  # the build's layout, now and before
+        if not gen and os.path.isfile(os.path.join(options.new, folder, "circles")):
+            gen = binary(os.path.join(options.new, folder), "circles")
     if not gen:
         sys.exit("compare_binaries: give --gen CIRCLES")
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "circles.h"
+#include "circles/gen/gen.h"
 
 namespace bench {
 namespace {
@@ -186,13 +186,13 @@ bool is_all_hull_shape(const std::string& shape) { return shape == "circle" || s
 std::string point_file(const std::string& shape, long long count, Coordinates coordinates) {
   const bool real = coordinates == Coordinates::real;
   if (is_generator_shape(shape)) {
-    GenOptions options;
+    circles::GenOptions options;
     options.count = count;
     options.shape = shape;
     options.range = real ? real_range : integer_range;
     options.decimals = real ? real_decimals : 0;
     options.seed = seed;
-    return generate_points(options);
+    return circles::generate_points(options);
   }
   if (count < 1) throw std::invalid_argument("the count must be at least 1");
   const std::int64_t g = real ? real_range * 1000 : integer_range;

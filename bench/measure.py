@@ -32,10 +32,15 @@ class Bench:
     def binary(self, *parts):
         return os.path.join(self.build, *parts)
 
+    def tool(self):
+        """The circles tool of the build, in its layout now or before."""
+        path = self.binary("circles", "circles")
+        return path if os.path.isfile(path) else self.tool()
+
     def generate(self, shape, count, coordinates):
         path = os.path.join(self.work, f"{shape}-{count}-{coordinates}.txt")
         if shape in GENERATOR_SHAPES:
-            command = [self.binary("tools", "circles", "circles"), "gen", "--count", str(count), "--shape", shape,
+            command = [self.tool(), "gen", "--count", str(count), "--shape", shape,
                        "--seed", "7", "--out", path] + RANGES[coordinates]
         else:
             command = [self.binary("bench", "bench_points"), shape, str(count), coordinates, path]
@@ -44,7 +49,7 @@ class Bench:
 
     def circle_file(self, shape, count, point_file):
         """farcircle's circle of the integer points, for `circles check` to judge."""
-        out = subprocess.run([self.binary("tools", "circles", "circles"), point_file, "--only", "farcircle", "--json",
+        out = subprocess.run([self.tool(), point_file, "--only", "farcircle", "--json",
                               "--bin", self.build], check=True, capture_output=True).stdout
         path = os.path.join(self.work, f"{shape}-{count}-farcircle.circle")
         circle = json.loads(out)["methods"][0]["circle"]
@@ -55,7 +60,7 @@ class Bench:
     def circles_entries(self, shape, count, files):
         """The judge: with farcircle alone on the integers, `circles check` of farcircle's circle
         (status 1 when a point lies outside it), and all four programs on the reals."""
-        tool = self.binary("tools", "circles", "circles")
+        tool = self.tool()
         circle = self.circle_file(shape, count, files["integer"])
         return [Entry("circles farc", "circles", "integer", count, None,
                       [tool, files["integer"], "--only", "farcircle", "--bin", self.build]),

@@ -5,4 +5,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 picture="$root/build/example.svg"
-"$root/build/tools/circles/circles" "$root/examples/points.txt" --svg "$picture"
+"$root/build/circles/circles" "$root/examples/points.txt" --svg "$picture"

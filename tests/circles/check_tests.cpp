@@ -4,9 +4,12 @@
 
 #include <stdexcept>
 
-#include "circles.h"
+#include "circles/gen/gen.h"
+#include "circles/run/run.h"
 #include "run_in_dir.h"
 #include "xml_check.h"
+
+using namespace circles;
 
 namespace {
 

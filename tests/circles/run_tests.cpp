@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path build_tree = fs::path(CIRCLES_BIN).parent_path().parent_path().parent_path();
+const fs::path build_tree = fs::path(CIRCLES_BIN).parent_path().parent_path();
 
 std::map<std::string, std::string> files_in(const fs::path& dir) {
   std::map<std::string, std::string> files;

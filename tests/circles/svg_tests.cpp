@@ -7,8 +7,11 @@
 #include <map>
 #include <set>
 
-#include "circles.h"
+#include "circles/gen/gen.h"
+#include "circles/run/run.h"
 #include "xml_check.h"
+
+using namespace circles;
 
 namespace {
 

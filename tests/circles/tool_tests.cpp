@@ -10,11 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "circles.h"
+#include "circles/gen/gen.h"
+#include "circles/run/run.h"
 #include "fake_programs.h"
 #include "programs.h"
 #include "run_in_dir.h"
 #include "xml_check.h"
+
+using namespace circles;
 
 namespace fs = std::filesystem;
 
@@ -49,7 +52,7 @@ std::string without_times(const std::string& table) {
 }
 
 bool real_programs_built() {
-  fs::path build = fs::path(CIRCLES_BIN).parent_path().parent_path().parent_path();
+  fs::path build = fs::path(CIRCLES_BIN).parent_path().parent_path();
   for (const programs::Program& program : programs::all) {
     if (!fs::exists(build / program.name / program.name)) return false;
   }

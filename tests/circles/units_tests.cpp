@@ -10,7 +10,10 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "circles.h"
+#include "circles/gen/gen.h"
+#include "circles/run/run.h"
+
+using namespace circles;
 
 namespace {
 

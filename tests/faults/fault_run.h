@@ -13,7 +13,7 @@
 
 #include <sys/stat.h>
 
-#include "runner.h"
+#include "run_in_dir.h"
 
 namespace faults {
 

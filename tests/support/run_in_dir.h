@@ -4,7 +4,15 @@
 
 #include <string>
 
-#include "runner.h"
+#include "circles/runner/runner.h"
+
+// The tests name the runner's types as they are.
+using circles::end_process_group;
+using circles::Interruption;
+using circles::run_isolated;
+using circles::RunResult;
+using circles::RunSetup;
+using circles::ScratchDirectory;
 
 RunResult run_in_dir(const std::string& binary, const RunSetup& setup, int timeout_seconds = 60);
 

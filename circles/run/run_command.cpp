@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "circles.h"
+#include "circles/run/run.h"
+
+namespace circles {
 
 namespace fs = std::filesystem;
 
@@ -50,7 +52,7 @@ int wrong(const std::string& what) {
 
 }  // namespace
 
-int run_program(int argc, char** argv) {
+int run_command(int argc, char** argv) {
   std::string bin_dir;
   std::vector<std::string> operands;
   bool options_ended = false;
@@ -103,3 +105,5 @@ int run_program(int argc, char** argv) {
           error == ENOENT ? "not found (build it first, or give --bin DIR)" : strerror(error));
   return error == ENOENT ? not_found : cannot_start;
 }
+
+}  // namespace circles

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "circles.h"
+#include "circles/report/report.h"
 
+namespace circles {
 namespace {
 
 const size_t draw_limit = 20000;  // beyond this the inner points are sampled
@@ -134,7 +135,7 @@ void add_circles(std::string& svg, std::string& rings, const Report& report, con
 }
 
 // Every hull vertex and every point left outside, and the rest one in `step`. Returns how many were drawn.
-size_t add_points(std::string& svg, const Report& report, const View& view, size_t step, Progress& progress) {
+size_t add_points(std::string& svg, const Report& report, const View& view, size_t step, const ProgressTick& tick) {
   const PointSet& points = *report.points;
   std::vector<char> marked(points.size(), 0);
   for (size_t i : report.hull) marked[i] = 1;
@@ -149,7 +150,7 @@ size_t add_points(std::string& svg, const Report& report, const View& view, size
     ++drawn;
     svg += "<circle cx=\"" + number(view.x(points.value_x(i))) + "\" cy=\"" + number(view.y(points.value_y(i))) +
            "\" r=\"" + dot + "\"/>\n";
-    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(points.size()));
+    if (tick && (i & 0xffff) == 0) tick(static_cast<double>(i) / static_cast<double>(points.size()));
   }
   svg += "</g>\n";
   return drawn;
@@ -709,8 +710,7 @@ void add_views(std::string& svg, const Report& report, const View& view, const s
 
 // The circles first, then the points over them, then the rings round the points left outside; the
 // legend and the magnified views below.
-std::string svg_text(const Report& report) {
-  Progress progress{"drawing"};
+std::string svg_text(const Report& report, const ProgressTick& tick) {
   const View view = fit_view(report);
   const size_t step = sample_step(report.points->size());
   const std::vector<Outline> circles = outlines(report);
@@ -720,12 +720,13 @@ std::string svg_text(const Report& report) {
   std::string svg = frame(report, views_height(views));
   std::string rings;
   add_circles(svg, rings, report, view);
-  const size_t drawn = add_points(svg, report, view, step, progress);
+  const size_t drawn = add_points(svg, report, view, step, tick);
   svg += rings;
   add_smallest(svg, report, view);
   add_legend(svg, report, step, drawn);
   add_views(svg, report, view, circles, views);
   svg += "</svg>\n";
-  progress_done(progress);
   return svg;
 }
+
+}  // namespace circles

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace circles {
+
 using Interval = CGAL::Interval_nt<false>;  // its operations need the rounding that its Protector sets
 
 // An interval round the rational, which the nearest doubles either side enclose.
@@ -14,3 +16,5 @@ inline Interval enclosing(const mpq_class& value) {
   const double d = value.get_d();  // truncated: within one step of the value
   return Interval(std::nextafter(d, -INFINITY), std::nextafter(d, INFINITY));
 }
+
+}  // namespace circles

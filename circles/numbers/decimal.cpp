@@ -1,7 +1,9 @@
 #include <cstdlib>
 #include <deque>
 
-#include "circles.h"
+#include "circles/numbers/numbers.h"
+
+namespace circles {
 
 // Exponents beyond this are refused: the grid would need that many digits per coordinate.
 static const int max_exponent = 1000;
@@ -144,3 +146,9 @@ std::string fitted(const std::string& number) {
   if (number.size() <= widest_number || parse_decimal(number, value)) return number;
   return scientific_text(value);
 }
+
+std::string count_of(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace circles

@@ -1,4 +1,4 @@
-#include "runner.h"
+#include "circles/runner/runner.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+namespace circles {
 
 namespace fs = std::filesystem;
 
@@ -256,3 +258,5 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
   collect_files(result, work, setup);
   return result;
 }
+
+}  // namespace circles

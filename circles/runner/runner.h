@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace circles {
+
 // What a run leaves while it is under way, so that another thread can end it at
 // any moment: the process group of the child and the scratch directories. Every
 // change to them happens while `hold()` is held, so `undo()` sees them whole.
@@ -88,3 +90,5 @@ struct RunResult {
 // Throws std::runtime_error when the directory, its files or the child cannot be made.
 RunResult run_isolated(const std::string& binary, const RunSetup& setup, double timeout_seconds,
                        const std::function<void()>& waiting = {});
+
+}  // namespace circles

@@ -2,8 +2,10 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "circles.h"
+#include "circles/gen/gen.h"
 #include "int128.h"
+
+namespace circles {
 
 const char* const shape_names[7] = {"square", "disk", "gauss", "cluster", "circle", "duplicates", "line"};
 
@@ -196,19 +198,34 @@ void append_point(std::string& text, const Point& point, int decimals, int64_t u
 
 }  // namespace
 
-std::string generate_points(const GenOptions& options) {
+bool generate_points(const GenOptions& options, const std::function<bool(std::string_view)>& write,
+                     const std::function<void(double)>& tick) {
   const Grid grid = checked_grid(options);
   Random random{options.seed};
   const Layout layout = choose_layout(grid.shape, grid.g, options.count, random);
 
   const char* line_end = options.lf ? "\n" : "\r\n";
+  const size_t block = size_t{1} << 20;
   std::string text = std::to_string(options.count) + line_end;
-  text.reserve(static_cast<size_t>(options.count) * (2 * (20 + options.decimals) + 4));
-  Progress progress{"generating points"};
+  text.reserve(block + 2 * 64);
   for (long long i = 0; i < options.count; ++i) {
     append_point(text, choose_point(grid.shape, grid.g, layout, random), options.decimals, grid.unit, line_end);
-    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(options.count));
+    if (text.size() >= block) {
+      if (!write(text)) return false;
+      text.clear();
+    }
+    if (tick && (i & 0xffff) == 0) tick(static_cast<double>(i) / static_cast<double>(options.count));
   }
-  progress_done(progress);
+  return write(text);
+}
+
+std::string generate_points(const GenOptions& options) {
+  std::string text;
+  generate_points(options, [&](std::string_view block) {
+    text += block;
+    return true;
+  });
   return text;
 }
+
+}  // namespace circles

@@ -2,63 +2,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "circles.h"
-#include "interval.h"
-#include "parts.h"
-#include "quote.h"
+#include "circles/geometry/geometry.h"
+#include "circles/geometry/interval.h"
 
-bool parse_circle_text(const std::string& text, WrittenCircle& out) {
-  size_t first = text.find(' ');
-  size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
-  if (second == std::string::npos) return false;
-  out.text[0] = text.substr(0, first);
-  out.text[1] = text.substr(first + 1, second - first - 1);
-  out.text[2] = text.substr(second + 1);
-  return !parse_decimal(out.text[0], out.x) && !parse_decimal(out.text[1], out.y) && !parse_decimal(out.text[2], out.r);
-}
-
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-
-}  // namespace
-
-WrittenCircle parse_circle_file(std::string_view text, const std::string& name) {
-  auto fail = [&](const std::string& what) -> void { throw std::runtime_error(name + ": " + what); };
-  static const char* const roles[3] = {"centre x", "centre y", "radius"};
-  WrittenCircle circle;
-  Decimal* values[3] = {&circle.x, &circle.y, &circle.r};
-  size_t at = 0, count = 0;
-  for (;;) {
-    while (at < text.size() && is_blank(text[at])) ++at;
-    if (at == text.size() || is_line_end(text[at])) break;
-    const size_t start = at;
-    while (at < text.size() && !is_blank(text[at]) && !is_line_end(text[at])) ++at;
-    const std::string_view token = text.substr(start, at - start);
-    if (count == 3)
-      fail("line 1: " + common::quoted_token(token, false) + " after the three numbers (centre x, centre y, radius)");
-    if (const char* what = parse_decimal(token, *values[count])) {
-      fail("line 1: the " + std::string(roles[count]) + " " + common::quoted_token(token, false) + " " + what);
-    }
-    circle.text[count++] = std::string(token);
-  }
-  if (count == 0)
-    fail(text.empty() ? "the file is empty" : "line 1: no numbers; a circle file holds centre x, centre y and radius");
-  if (count < 3)
-    fail("line 1: " + count_of(count, "number", "numbers") + "; a circle file holds centre x, centre y and radius");
-  if (sgn(circle.r.digits) < 0) fail("line 1: the radius " + circle.text[2] + " is negative");
-  // One line end, then nothing but white space.
-  if (at < text.size() && text[at] == '\r') ++at;
-  if (at < text.size() && text[at] == '\n') ++at;
-  for (size_t line = 2; at < text.size(); ++at) {
-    if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) ++line;
-    if (!is_blank(text[at]) && !is_line_end(text[at])) {
-      fail("line " + std::to_string(line) + ": text after the circle's line");
-    }
-  }
-  return circle;
-}
+namespace circles {
 
 // With s = r + a: (r + m)^2 = s^2 + 2a^2 + 2as * sqrt 2, so the question is
 // whether L = d2 - s^2 - 2a^2 exceeds K * sqrt 2 with K = 2as, decided by signs and squares.
@@ -163,8 +110,7 @@ Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const 
 }
 
 Verdict judge_circle(const PointSet& points, const std::vector<size_t>& hull, const WrittenCircle& circle,
-                     const ExactCircle& smallest, unsigned threads) {
-  Progress progress{"checking a circle"};
+                     const ExactCircle& smallest, unsigned threads, const ProgressTick& tick) {
   Grid exact_grid(points, circle);
   const int grid = exact_grid.grid;
   Verdict verdict;
@@ -184,7 +130,7 @@ Verdict judge_circle(const PointSet& points, const std::vector<size_t>& hull, co
   } else {
     for (size_t i = 0; i < points.size(); ++i) {
       if (exact_grid.outside(points, i)) verdict.outside.push_back(i);
-      if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(points.size()));
+      if (tick && (i & 0xffff) == 0) tick(static_cast<double>(i) / static_cast<double>(points.size()));
     }
   }
   verdict.farthest2 = mpq_class(max_d2, pow10(2 * grid));
@@ -195,7 +141,6 @@ Verdict judge_circle(const PointSet& points, const std::vector<size_t>& hull, co
   verdict.max_excess = std::strtod(excess_text(verdict, 20).c_str(), nullptr);
   const std::string ratio = ratio_text(verdict, 20);
   verdict.ratio = ratio.empty() ? -1 : std::strtod(ratio.c_str(), nullptr);
-  progress_done(progress);
   return verdict;
 }
 
@@ -218,3 +163,5 @@ std::string excess_of(const PointSet& points, const WrittenCircle& circle, size_
   const mpq_class dx = x - exact(circle.x), dy = y - exact(circle.y);
   return root_minus_text(dx * dx + dy * dy, exact(circle.r), decimals);
 }
+
+}  // namespace circles

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "circles.h"
-#include "runner.h"
+#include "circles/run/run.h"
+
+namespace circles {
 
 namespace fs = std::filesystem;
 
@@ -67,13 +68,6 @@ void end_progress_line() {
   line.closed = true;
 }
 
-const Method* find_method(const std::string& name) { return programs::find(name); }
-
-std::string signal_name(int signal) {
-  const char* abbreviation = sigabbrev_np(signal);
-  return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
-}
-
 static bool executable_file(const fs::path& path) {
   std::error_code error;
   return fs::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
@@ -86,10 +80,10 @@ std::string program_path(const Method& method, const std::string& bin_dir) {
   } else {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    const fs::path here = error ? fs::path("build/tools/circles") : self.parent_path();
-    const fs::path build_tree = here.parent_path().parent_path() / method.name / method.name;
+    const fs::path here = error ? fs::path("build/circles") : self.parent_path();
+    const fs::path build_tree = here.parent_path() / method.name / method.name;
     const fs::path installed = (here / PROGRAM_DIR_FROM_BIN / method.name).lexically_normal();
-    const bool in_build_tree = here.filename() == "circles" && here.parent_path().filename() == "tools";
+    const bool in_build_tree = here.filename() == "circles";
     candidates =
         in_build_tree ? std::vector<fs::path>{build_tree, installed} : std::vector<fs::path>{installed, build_tree};
   }
@@ -181,3 +175,5 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
   }
   return run;
 }
+
+}  // namespace circles

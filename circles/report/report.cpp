@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-#include "circles.h"
+#include "circles/report/report.h"
+
+namespace circles {
 
 using Json = nlohmann::ordered_json;
 
@@ -88,6 +91,13 @@ void put_figures(Json& json, const Verdict& verdict) {
 }
 
 }  // namespace
+
+const Method* find_method(const std::string& name) { return programs::find(name); }
+
+std::string signal_name(int signal) {
+  const char* abbreviation = sigabbrev_np(signal);
+  return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
+}
 
 std::string table_text(const Report& report, bool legend) {
   std::string text = heading(report) + smallest_line(report) + "\n";
@@ -196,10 +206,6 @@ std::string json_text(const Report& report) {
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-std::string count_of(size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string check_text(const Report& report) {
   const MethodRun& run = report.runs.front();
   const PointSet& points = *report.points;
@@ -245,3 +251,5 @@ std::string check_json(const Report& report) {
   if (!report.svg_path.empty()) json["svg"] = report.svg_path;
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
+
+}  // namespace circles

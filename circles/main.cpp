@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "circles.h"
+#include "circles/gen/gen.h"
+#include "circles/run/run.h"
+
+using namespace circles;
 
 namespace {
 
@@ -195,30 +198,42 @@ GenOptions gen_options_of(const GenText& text, const std::string& shape) {
 }
 
 int generate(const GenOptions& options, const std::string& out) {
-  std::string text;
+  const bool to_stdout = out.empty() || out == "-";
+  FILE* file = to_stdout ? stdout : nullptr;
+  bool written = true;
+  Progress progress{"generating points"};
   try {
-    text = generate_points(options);
+    // The file is made once the options are known to be good, and only then.
+    written = generate_points(
+        options,
+        [&](std::string_view block) {
+          if (!file) file = fopen(out.c_str(), "wb");
+          return file && fwrite(block.data(), 1, block.size(), file) == block.size();
+        },
+        ticks_of(progress));
   } catch (const std::invalid_argument& error) {
     throw UsageError(error.what(), "gen");
   }
-  if (out.empty() || out == "-") {
-    write_stdout(text);
-  } else if (!write_file(out, text)) {
-    fprintf(stderr, "circles: %s: cannot write: %s\n", out.c_str(), strerror(errno));
-    return 1;
-  }
-  return 0;
+  progress_done(progress);
+  if (to_stdout) return 0;  // a failed write of standard output is reported at the end
+  const bool closed = file && fclose(file) == 0;
+  if (written && closed) return 0;
+  fprintf(stderr, "circles: %s: cannot write: %s\n", out.c_str(), strerror(errno));
+  return 1;
 }
 
 // Writes the picture when one is asked for, to standard output for "-"; false (with
 // the message printed) when it cannot.
 bool draw(Report& report, const std::string& svg_path) {
   if (svg_path.empty()) return true;
+  Progress progress{"drawing"};
+  const std::string svg = svg_text(report, ticks_of(progress));
+  progress_done(progress);
   if (svg_path == "-") {
-    write_stdout(svg_text(report));
+    write_stdout(svg);
     return true;
   }
-  if (!write_file(svg_path, svg_text(report))) {
+  if (!write_file(svg_path, svg)) {
     fprintf(stderr, "circles: %s: cannot write the picture: %s\n", svg_path.c_str(), strerror(errno));
     return false;
   }
@@ -236,10 +251,19 @@ Report report_on(const PointSet& points, const std::string& file) {
   return report;
 }
 
+Verdict judged(const PointSet& points, const Report& report, const WrittenCircle& circle) {
+  Progress progress{"checking a circle"};
+  Verdict verdict = judge_circle(points, report.hull, circle, report.smallest, 0, ticks_of(progress));
+  progress_done(progress);
+  return verdict;
+}
+
 // Reads the point file, saying on standard error what went wrong or what was not read.
 bool read_points(const std::string& file, PointSet& points) {
   try {
-    points = read_point_file(file);
+    Progress progress{"reading points"};
+    points = read_point_file(file, 0, ticks_of(progress));
+    progress_done(progress);
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
     return false;
@@ -292,7 +316,7 @@ int table(const TableOptions& options, Interruption& interruption) {
       if (!only.empty() && std::find(only.begin(), only.end(), method.name) == only.end()) continue;
       MethodRun run =
           run_method(method, points, point_path, program_path(method, options.bin_dir), timeout, &interruption);
-      if (run.status == MethodRun::ok) run.verdict = judge_circle(points, report.hull, run.circle, report.smallest);
+      if (run.status == MethodRun::ok) run.verdict = judged(points, report, run.circle);
       // A program skipped because it cannot read the points fails only the runs that asked for it by name.
       const bool failed = run.status == MethodRun::failed || (run.status == MethodRun::skipped && !only.empty()) ||
                           (options.require_enclosing && run.status == MethodRun::ok && !run.verdict.outside.empty());
@@ -338,7 +362,7 @@ int check(const CheckOptions& options) {
   run.status = MethodRun::ok;
   run.circle = circle;
   run.circle_text = circle.text[0] + " " + circle.text[1] + " " + circle.text[2];
-  run.verdict = judge_circle(points, report.hull, circle, report.smallest);
+  run.verdict = judged(points, report, circle);
   report.runs.push_back(std::move(run));
   if (!draw(report, options.svg_path)) return 2;
   if (options.svg_path != "-") write_stdout(options.json ? check_json(report) : check_text(report));
@@ -356,7 +380,7 @@ const char table_statuses[] =
 
 int main(int argc, char** argv) {
   // First of all, so that the program gets the process as circles got it.
-  if (argc > 1 && std::string_view(argv[1]) == "run") return finish_output(run_program(argc - 1, argv + 1), 125);
+  if (argc > 1 && std::string_view(argv[1]) == "run") return finish_output(run_command(argc - 1, argv + 1), 125);
 
   Interruption interruption;
   const SignalWatch signal_watch(interruption);

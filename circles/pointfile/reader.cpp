@@ -13,10 +13,10 @@
 #include <future>
 #include <stdexcept>
 
-#include "circles.h"
-#include "parts.h"
+#include "circles/pointfile/pointfile.h"
 #include "quote.h"
 
+namespace circles {
 namespace {
 
 // Free tokens separated by white space; LF, CR LF or a lone CR ends a line; Ctrl-Z ends the file.
@@ -295,18 +295,8 @@ struct Builder {
   }
 };
 
-// `written_form`: whether the text is byte for byte what point_file_text makes of the points.
-PointSet::Source source_of(const std::string& path, const struct stat& status) {
-  auto nanoseconds = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
-  return {path,
-          static_cast<uint64_t>(status.st_dev),
-          static_cast<uint64_t>(status.st_ino),
-          static_cast<uint64_t>(status.st_size),
-          nanoseconds(status.st_mtim),
-          nanoseconds(status.st_ctim)};
-}
-
-PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_limit, bool& written_form) {
+PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_limit, bool& written_form,
+                     const ProgressTick& tick) {
   auto fail = [&](long line, const std::string& what) {
     throw std::runtime_error(name + ": line " + std::to_string(line) + ": " + what);
   };
@@ -327,7 +317,6 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
   builder.points.x.reserve(reserve);
   builder.points.y.reserve(reserve);
   builder.points.lines.reserve(reserve);
-  Progress progress{"reading points"};
   Decimal value;
   for (long i = 0; i < n; ++i) {
     for (int axis = 0; axis < 2; ++axis) {
@@ -348,22 +337,31 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
       if (axis == 0) builder.points.lines.push_back(line);
       builder.add(axis, value, plain, digits);
     }
-    if ((i & 0xffff) == 0) progress_tick(progress, static_cast<double>(i) / static_cast<double>(n));
+    if (tick && (i & 0xffff) == 0) tick(static_cast<double>(i) / static_cast<double>(n));
   }
   written_form = written_form && scanner.rest_is("\r\n");
   // The points were read; what follows them may say the count line is not what it seems.
   if (scanner.next(token, line)) builder.points.data_after_points_line = line;
   builder.finish();
-  progress_done(progress);
   return std::move(builder.points);
 }
 
 }  // namespace
 
+PointSet::Source source_of(const std::string& path, const struct stat& status) {
+  auto nanoseconds = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  return {path,
+          static_cast<uint64_t>(status.st_dev),
+          static_cast<uint64_t>(status.st_ino),
+          static_cast<uint64_t>(status.st_size),
+          nanoseconds(status.st_mtim),
+          nanoseconds(status.st_ctim)};
+}
+
 PointSet parse_points(std::string_view text, const std::string& name) {
   Scanner scanner{std::string(text), {}};
   bool written_form = false;
-  return scan_points(scanner, name, text.size() / 4 + 1, written_form);
+  return scan_points(scanner, name, text.size() / 4 + 1, written_form, {});
 }
 
 double PointSet::value_x(size_t i) const { return native ? x[i] / pow10(scale).get_d() : to_double(big_x[i], scale); }
@@ -451,7 +449,8 @@ BlockNumbers read_block(const std::string& text) {
 // The point file read in blocks, each block's numbers in a thread, joined in order by this one.
 // False, with nothing kept, where the general reader must read it: a number that is not plain,
 // more than four decimals, a count that is not a plain whole number, too few points, a Ctrl-Z.
-bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& points, bool& written_form) {
+bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& points, bool& written_form,
+                   const ProgressTick& tick) {
   const size_t block_size = size_t{4} << 20;
   std::deque<std::future<BlockNumbers>> reading;
   std::string carried;
@@ -483,7 +482,6 @@ bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& p
   size_t token = 0;  // tokens taken so far, the count first
   std::string gap;   // the white space since the last token taken
   bool form = true;
-  Progress progress{"reading points"};
   auto give_up = [&] {
     for (auto& block : reading) block.wait();
     return false;
@@ -532,10 +530,9 @@ bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& p
     if (points.data_after_points_line != 0) break;  // what comes after it is never read
     gap = block.values.empty() ? gap + block.tail : block.tail;
     line += block.line_breaks;
-    if (n > 0) progress_tick(progress, static_cast<double>(points.y.size()) / static_cast<double>(n));
+    if (tick && n > 0) tick(static_cast<double>(points.y.size()) / static_cast<double>(n));
   }
   for (auto& block : reading) block.wait();
-  progress_done(progress);
   if (n < 0 || points.y.size() != static_cast<size_t>(n)) return false;
   points.scale = 4;
   written_form = form && gap == "\r\n";
@@ -544,7 +541,7 @@ bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& p
 
 }  // namespace
 
-PointSet read_point_file(const std::string& path, unsigned threads) {
+PointSet read_point_file(const std::string& path, unsigned threads, const ProgressTick& tick) {
   const bool standard_input = path == "-";
   const std::string name = standard_input ? standard_input_name : path;
   FILE* file = standard_input ? stdin : fopen(path.c_str(), "rb");
@@ -573,13 +570,13 @@ PointSet read_point_file(const std::string& path, unsigned threads) {
   PointSet points;
   // In blocks and threads where the file is large and can be read again from its start.
   const unsigned parts = regular ? part_count(static_cast<size_t>(status.st_size) / 16, threads) : 1;
-  bool read = parts > 1 && read_in_parts(file, parts, reserve_limit, points, written_form);
+  bool read = parts > 1 && read_in_parts(file, parts, reserve_limit, points, written_form, tick);
   if (!read && parts > 1) {  // from the start again, by the general reader, which says what is wrong
     points = PointSet();
     written_form = false;
     if (fseek(file, 0, SEEK_SET) != 0) throw std::runtime_error(name + ": cannot read: " + strerror(errno));
   }
-  if (!read) points = scan_points(scanner, name, reserve_limit, written_form);
+  if (!read) points = scan_points(scanner, name, reserve_limit, written_form, tick);
   struct stat after {};
   if (written_form && regular && !standard_input && fstat(fileno(file), &after) == 0 &&
       source_of(path, status) == source_of(path, after)) {
@@ -588,90 +585,4 @@ PointSet read_point_file(const std::string& path, unsigned threads) {
   return points;
 }
 
-namespace {
-
-// The exact decimal of a native value: as decimal_text, without GMP.
-void append_native(std::string& text, double scaled, int scale) {
-  char digits[32];
-  const int64_t value = static_cast<int64_t>(scaled);
-  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  std::string_view all(digits, static_cast<size_t>(end - digits));
-  if (value < 0) text += '-';
-  const size_t places = static_cast<size_t>(scale);
-  if (all.size() <= places) {
-    text += '0';
-    size_t zeros = places - all.size();
-    while (!all.empty() && all.back() == '0') all.remove_suffix(1);
-    if (!all.empty()) text.append(".").append(zeros, '0').append(all);
-    return;
-  }
-  text.append(all.substr(0, all.size() - places));
-  std::string_view fraction = all.substr(all.size() - places);
-  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-  if (!fraction.empty()) text.append(".").append(fraction);
-}
-
-void append_point(std::string& text, const PointSet& points, size_t i) {
-  if (points.native) {
-    append_native(text, points.x[i], points.scale);
-    text += ' ';
-    append_native(text, points.y[i], points.scale);
-  } else {
-    text += decimal_text(points.big_x[i], points.scale);
-    text += ' ';
-    text += decimal_text(points.big_y[i], points.scale);
-  }
-  text += "\r\n";
-}
-
-}  // namespace
-
-std::string point_file_text(const PointSet& points) {
-  std::string text = std::to_string(points.size()) + "\r\n";
-  for (size_t i = 0; i < points.size(); ++i) append_point(text, points, i);
-  return text;
-}
-
-// The source's bytes into `to`, when it is still the file that was read, unchanged.
-static bool copy_source(const PointSet::Source& source, FILE* to) {
-  const int from = open(source.path.c_str(), O_RDONLY);
-  if (from < 0) return false;
-  struct stat status {};
-  bool copied = fstat(from, &status) == 0 && source_of(source.path, status) == source;
-  uint64_t done = 0;
-  while (copied && done < source.size) {
-    const ssize_t got = copy_file_range(from, nullptr, fileno(to), nullptr, source.size - done, 0);
-    copied = got > 0;
-    if (copied) done += static_cast<uint64_t>(got);
-  }
-  copied = copied && fstat(from, &status) == 0 && source_of(source.path, status) == source;
-  close(from);
-  return copied;
-}
-
-bool write_point_file(const PointSet& points, const std::string& path) {
-  if (!points.source.path.empty()) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool copied = copy_source(points.source, file);
-    if (fclose(file) == 0 && copied) return true;
-  }
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  std::string text = std::to_string(points.size()) + "\r\n";
-  bool written = true;
-  for (size_t i = 0; i < points.size() && written; ++i) {
-    append_point(text, points, i);
-    if (text.size() >= (1 << 20) || i + 1 == points.size()) {
-      written = fwrite(text.data(), 1, text.size(), file) == text.size();
-      text.clear();
-    }
-  }
-  return fclose(file) == 0 && written;
-}
-
-double to_double(const mpz_class& scaled, int scale) {
-  if (scale < 300 && mpz_sizeinbase(scaled.get_mpz_t(), 2) < 1000) return scaled.get_d() / pow10(scale).get_d();
-  return mpq_class(scaled, pow10(scale)).get_d();
-}
+}  // namespace circles

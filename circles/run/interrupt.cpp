@@ -8,7 +8,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "circles.h"
+#include "circles/run/run.h"
+
+namespace circles {
 
 namespace {
 
@@ -58,3 +60,5 @@ void SignalWatch::watch() {
     _exit(128 + static_cast<int>(info.ssi_signo));
   }
 }
+
+}  // namespace circles

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numeric>
 
-#include "circles.h"
-#include "parts.h"
+#include "circles/geometry/geometry.h"
 
+namespace circles {
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;  // exact predicates, filtered in doubles
@@ -213,8 +213,7 @@ std::vector<size_t> big_hull(const PointSet& points) {
 }  // namespace
 
 std::vector<size_t> convex_hull(const PointSet& points, unsigned threads) {
-  Progress progress{"convex hull"};
-  std::vector<size_t> hull = points.native ? native_hull(points, threads) : big_hull(points);
-  progress_done(progress);
-  return hull;
+  return points.native ? native_hull(points, threads) : big_hull(points);
 }
+
+}  // namespace circles

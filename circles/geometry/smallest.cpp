@@ -5,8 +5,10 @@
 #include <CGAL/Min_circle_2_traits_2.h>
 #include <CGAL/Random.h>
 
-#include "circles.h"
-#include "interval.h"
+#include "circles/geometry/geometry.h"
+#include "circles/geometry/interval.h"
+
+namespace circles {
 
 using Kernel = CGAL::Cartesian<CGAL::Gmpq>;
 using Traits = CGAL::Min_circle_2_traits_2<Kernel>;
@@ -67,22 +69,18 @@ ExactCircle smallest_circle_literal(const PointSet& points, const std::vector<si
 // and the smallest circle is unique, so this gives the literal form's values exactly. Each round
 // adds a vertex outside the last circle, so the few never repeat and the rounds end.
 ExactCircle smallest_circle(const PointSet& points, const std::vector<size_t>& hull) {
-  Progress progress{"smallest circle"};
   const size_t few = 16;  // below this the rounds would save nothing
   if (!points.native || hull.size() <= few) {
-    ExactCircle circle = smallest_circle_literal(points, hull);
-    progress_done(progress);
-    return circle;
+    return smallest_circle_literal(points, hull);
   }
   std::vector<size_t> support;
   for (size_t k = 0; k < few; ++k) support.push_back(hull[k * hull.size() / few]);
   for (;;) {
     const Circle circle = exact_smallest(points, support);
     const size_t beyond = farthest_beyond(points, hull, circle);
-    if (beyond == hull.size()) {
-      progress_done(progress);
-      return in_input_units(circle, points);
-    }
+    if (beyond == hull.size()) return in_input_units(circle, points);
     support.push_back(hull[beyond]);
   }
 }
+
+}  // namespace circles

@@ -1,0 +1,50 @@
+// Exact geometry of a point set: its convex hull, its smallest enclosing circle, and the verdict
+// on a written circle (the points it leaves outside, its excess, its ratio to the smallest).
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "circles/pointfile/pointfile.h"
+
+namespace circles {
+
+// Indices of the hull vertices, counter-clockwise, no collinear or repeated vertex. The same at
+// any number of threads (0: as many as the machine has, up to 8).
+std::vector<size_t> convex_hull(const PointSet& points, unsigned threads = 0);
+
+struct ExactCircle {
+  mpq_class x, y, r2;  // centre and squared radius, in input units
+};
+ExactCircle smallest_circle(const PointSet& points, const std::vector<size_t>& hull);
+// The same by CGAL's smallest circle of every hull vertex at once: the reference of the fast form.
+ExactCircle smallest_circle_literal(const PointSet& points, const std::vector<size_t>& hull);
+
+struct Verdict {
+  std::vector<size_t> outside;  // points beyond r + 0.0005 * (1 + sqrt 2)
+  mpq_class farthest2;          // the largest squared distance of a point from the written centre
+  mpq_class radius;             // the written radius
+  mpq_class smallest2;          // the smallest radius squared
+  double max_excess = 0;        // largest distance beyond r, 0 when none
+  double ratio = 0;             // r over the smallest radius; < 0 when that is 0
+};
+// The points beyond the hull's reach are sought in threads (0: as many as the machine has, up to
+// 8), the same verdict at any count.
+Verdict judge_circle(const PointSet& points, const std::vector<size_t>& hull, const WrittenCircle& circle,
+                     const ExactCircle& smallest, unsigned threads = 0, const ProgressTick& tick = {});
+// The same, finding the hull first.
+Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const ExactCircle& smallest);
+// The largest distance beyond the radius, 0 when none, exactly rounded to `decimals` places.
+std::string excess_text(const Verdict& verdict, int decimals);
+// The radius over the smallest one, exactly rounded; "" when either is not positive.
+std::string ratio_text(const Verdict& verdict, int decimals);
+// How far point i lies beyond the written radius (negative inside), exactly rounded.
+std::string excess_of(const PointSet& points, const WrittenCircle& circle, size_t i, int decimals);
+
+// Exact: is sqrt(d2) > r + a * (1 + sqrt 2)? All on one integer grid, a > 0.
+bool beyond_margin(const mpz_class& d2, const mpz_class& r, const mpz_class& a);
+
+}  // namespace circles
