@@ -30,7 +30,9 @@ Points points_of(const py::handle& xy) {
   const py::array array = numpy.attr("asarray")(xy);
   const py::dtype type = array.dtype();
   const bool integers = numpy.attr("can_cast")(type, numpy.attr("int64")).cast<bool>();
-  if (!integers && !numpy.attr("can_cast")(type, numpy.attr("float64")).cast<bool>()) {
+  // NumPy counts uint64 to float64 as safe, which rounds beyond 2^53: refused too.
+  const bool whole = type.kind() == 'i' || type.kind() == 'u' || type.kind() == 'b';
+  if (!integers && (whole || !numpy.attr("can_cast")(type, numpy.attr("float64")).cast<bool>())) {
     throw py::type_error("xy must hold int64 or float64 values (or ones they hold exactly), not " +
                          py::str(py::handle(type)).cast<std::string>());
   }
@@ -124,8 +126,7 @@ PYBIND11_MODULE(_circles, m) {
   m.def(
       "convex_hull",
       [](const py::handle& xy) {
-        const std::vector<std::size_t> hull =
-            released(points_of(xy), [](auto p) { return circles::convex_hull(p); });
+        const std::vector<std::size_t> hull = released(points_of(xy), [](auto p) { return circles::convex_hull(p); });
         return py::array_t<std::int64_t>(static_cast<py::ssize_t>(hull.size()),
                                          reinterpret_cast<const std::int64_t*>(hull.data()));
       },

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+namespace circles {
 struct PointSet;  // the judge's
+}
 
 namespace circles::bridge {
 
@@ -54,7 +56,7 @@ class Points {
   Points& operator=(const Points&) = delete;
 
   void add(std::int64_t x, std::int64_t y);
-  void add(double x, double y);                // throws Refused when not finite
+  void add(double x, double y);                      // throws Refused when not finite
   void add(std::string_view x, std::string_view y);  // throws Refused when not a decimal number
 
   // The finished set; throws Refused when there are no points.

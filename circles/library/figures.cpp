@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "bridge.h"
-#include "circles.h"
+#include "circles/geometry/geometry.h"
 
 namespace circles::bridge {
 
@@ -14,11 +14,11 @@ const int fewest_exponent = -1074;  // of the last bit of the smallest subnormal
 
 // floor(log2(n / d)) for n, d > 0.
 long floor_log2(const mpz_class& n, const mpz_class& d) {
-  const long guess = static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2)) -
-                     static_cast<long>(mpz_sizeinbase(d.get_mpz_t(), 2));
+  const long guess =
+      static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(d.get_mpz_t(), 2));
   // n / d lies in (2^(guess - 1), 2^(guess + 1)): it is guess when n >= d * 2^guess.
-  const bool at_least = guess >= 0 ? n >= (d << static_cast<mp_bitcnt_t>(guess))
-                                   : (n << static_cast<mp_bitcnt_t>(-guess)) >= d;
+  const bool at_least =
+      guess >= 0 ? n >= (d << static_cast<mp_bitcnt_t>(guess)) : (n << static_cast<mp_bitcnt_t>(-guess)) >= d;
   return at_least ? guess : guess - 1;
 }
 
@@ -30,8 +30,8 @@ void scaled(const mpz_class& n, const mpz_class& d, long shift, mpz_class& num, 
 
 // The double nearest m * 2^exponent (ties to even already taken), infinity beyond the largest.
 double assemble(const mpz_class& m, long exponent, bool negative) {
-  const double magnitude = exponent > 2000 ? std::numeric_limits<double>::infinity()
-                                           : std::ldexp(m.get_d(), static_cast<int>(exponent));
+  const double magnitude =
+      exponent > 2000 ? std::numeric_limits<double>::infinity() : std::ldexp(m.get_d(), static_cast<int>(exponent));
   return negative ? -magnitude : magnitude;
 }
 

@@ -43,8 +43,9 @@ Verdict check_of(std::span<const P> points, std::string_view circle) {
     bridge::Points set(points.size());
     add_all(set, points);
     bridge::VerdictFigures f = bridge::check(set, circle);
-    return Verdict{f.points,       f.hull_vertices,  circle_of(f.smallest),        f.outside.size(), std::move(f.outside),
-                   f.max_excess,   f.max_excess_text, f.ratio,                       f.ratio_text};
+    return Verdict{
+        f.points,          f.hull_vertices, circle_of(f.smallest), f.outside.size(), std::move(f.outside), f.max_excess,
+        f.max_excess_text, f.ratio,         f.ratio_text};
   });
 }
 
@@ -82,9 +83,7 @@ std::vector<std::size_t> convex_hull(std::span<const DecimalPoint> points) { ret
 
 std::string run_method(std::string_view name, std::span<const Point> points) { return method_of(name, points); }
 std::string run_method(std::string_view name, std::span<const RealPoint> points) { return method_of(name, points); }
-std::string run_method(std::string_view name, std::span<const DecimalPoint> points) {
-  return method_of(name, points);
-}
+std::string run_method(std::string_view name, std::span<const DecimalPoint> points) { return method_of(name, points); }
 
 std::vector<std::string> methods() { return bridge::method_names(); }
 

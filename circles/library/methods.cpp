@@ -2,7 +2,7 @@
 // read, from memory, and gives the bytes of its circle file or its error.
 #include "bridge.h"
 #include "byte_source.h"
-#include "circles.h"
+#include "circles/pointfile/pointfile.h"
 #include "farcircle.h"
 #include "program.h"
 #include "programs.h"
@@ -20,9 +20,10 @@ using Core = common::RunOutcome (*)(common::ByteSource&, const common::RunOption
 Core core_of(std::string_view name) {
   if (name == "streamcircle") return streamcircle::run_streamcircle;
   if (name == "program") return program::run_program;
-  if (name == "wrapcircle") return [](common::ByteSource& input, const common::RunOptions&) {
-    return wrapcircle::run_wrapcircle(input);  // always on one thread
-  };
+  if (name == "wrapcircle")
+    return [](common::ByteSource& input, const common::RunOptions&) {
+      return wrapcircle::run_wrapcircle(input);  // always on one thread
+    };
   if (name == "farcircle") return farcircle::run_farcircle;
   return nullptr;
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "bridge.h"
-#include "circles.h"
+#include "circles/pointfile/pointfile.h"
 #include "quote.h"
 
 namespace circles::bridge {
@@ -17,9 +17,9 @@ const double native_limit = 4503599627370496.0;  // 2^52, as the point file read
 // The exact value of a finite double: digits / 10^scale with digits an integer.
 void exact_value(double v, mpz_class& digits, int& scale) {
   int exponent = 0;
-  const double fraction = std::frexp(v, &exponent);      // v = fraction * 2^exponent, |fraction| in [0.5, 1)
-  digits = std::ldexp(fraction, 53);                     // exact: 53 bits
-  exponent -= 53;                                        // v = digits * 2^exponent
+  const double fraction = std::frexp(v, &exponent);  // v = fraction * 2^exponent, |fraction| in [0.5, 1)
+  digits = std::ldexp(fraction, 53);                 // exact: 53 bits
+  exponent -= 53;                                    // v = digits * 2^exponent
   while (exponent < 0 && mpz_even_p(digits.get_mpz_t()) && digits != 0) digits /= 2, ++exponent;
   if (digits == 0) exponent = 0;
   scale = exponent < 0 ? -exponent : 0;
