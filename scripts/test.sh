@@ -17,17 +17,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-# The benchmarks are built and checked in build/; the sanitizers need only the suite, and the
+# The benchmarks are built and checked in build/; the sanitizers need only the suite (Python
+# cannot load a sanitized module: it is tested in build/), and the
 # parallel tests run under ThreadSanitizer below (the case tables run their threads here too).
 cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$sanitizers" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DBENCHMARKS=OFF -DPARALLEL_TESTS=OFF >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DBENCHMARKS=OFF -DPARALLEL_TESTS=OFF -DPYTHON=OFF >/dev/null
 cmake --build "$root/build-san" -j "$(nproc)" >/dev/null
 ctest --test-dir "$root/build-san" --output-on-failure -j "$(nproc)"
 
 # The parallel paths under ThreadSanitizer: their own small executable only,
 # which keeps the build short.
 cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-fsanitize=thread -g" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DBENCHMARKS=OFF >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DBENCHMARKS=OFF -DPYTHON=OFF >/dev/null
 cmake --build "$root/build-tsan" -j "$(nproc)" --target parallel_tests >/dev/null
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/parallel/parallel_tests" --gtest_brief=1
 

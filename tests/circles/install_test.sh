@@ -96,7 +96,7 @@ try_tree "$work/prefix"
 
 # Under the strictest umask, so that the package's directories are checked to be 0755 anyway.
 (umask 077 && cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/*.deb)
+deb=$(ls "$work"/package/circles_*.deb)  # the library's packages have a test of their own
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libgmp10; do
   [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
