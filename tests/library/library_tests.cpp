@@ -215,19 +215,20 @@ TEST(Library, ErrorsSayWhatIsWrong) {
   }
 }
 
-// Calls from several threads at once give what one call gives.
+// Calls from several threads at once give what one call gives. The threads go first, so that
+// what the library keeps for later calls is made while they run.
 TEST(Library, CallsFromSeveralThreadsAtOnce) {
   std::vector<std::vector<circles::DecimalPoint>> sets;
   for (int decimals = 0; decimals < 8; ++decimals) {
-    sets.push_back(points_of(circles::generate_points({.count = 500, .decimals = 2 * decimals, .seed = 3})));
+    sets.push_back(points_of(circles::generate_points({.count = 500, .decimals = 2 * decimals + 1, .seed = 3})));
   }
-  std::vector<std::string> alone, together(sets.size());
-  for (const auto& set : sets) alone.push_back(circles::smallest_circle(set).r2_exact);
+  std::vector<std::string> together(sets.size()), alone;
   std::vector<std::thread> threads;
   for (size_t i = 0; i < sets.size(); ++i) {
-    threads.emplace_back([&, i] { together[i] = circles::smallest_circle(sets[i]).r2_exact; });
+    threads.emplace_back([&, i] { together[i] = circles::check(sets[i], "1.5 -2 999.25").smallest.r2_exact; });
   }
   for (auto& thread : threads) thread.join();
+  for (const auto& set : sets) alone.push_back(circles::smallest_circle(set).r2_exact);
   EXPECT_EQ(together, alone);
 }
 
