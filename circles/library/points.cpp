@@ -133,6 +133,13 @@ void Points::add(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) {
     throw Refused("point at index " + std::to_string(count_) + ": a coordinate is not finite");
   }
+  // Whole numbers, as float64 arrays of integer data hold them, take the integers' fast form.
+  const double limit = native_limit / 10000;
+  if (set_->points.native && x == std::trunc(x) && y == std::trunc(y) && std::fabs(x) <= limit &&
+      std::fabs(y) <= limit) {
+    add(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
+    return;
+  }
   mpz_class digits;
   int scale = 0;
   exact_value(x, digits, scale);

@@ -68,6 +68,11 @@ TEST(Library, TheThreeFormsOfPointsAreTheSameValues) {
   } cases[] = {
       {circles::smallest_circle(reals), circles::smallest_circle(text)},
       {circles::smallest_circle(std::vector<circles::RealPoint>{{0.1, 0}, {0, 0}}), circles::smallest_circle(exact)},
+      // whole numbers after a value of five decimals, and before it
+      {circles::smallest_circle(std::vector<circles::RealPoint>{{0.03125, 1}, {3, 4}, {-2, 0}}),
+       circles::smallest_circle(std::vector<circles::DecimalPoint>{{"0.03125", "1"}, {"3", "4"}, {"-2", "0"}})},
+      {circles::smallest_circle(std::vector<circles::RealPoint>{{3, 4}, {-2, 0}, {0.03125, 1}}),
+       circles::smallest_circle(std::vector<circles::DecimalPoint>{{"3", "4"}, {"-2", "0"}, {"0.03125", "1"}})},
       {circles::smallest_circle(std::vector<circles::RealPoint>{{-7, 3}, {5, 1e15}}),
        circles::smallest_circle(std::vector<circles::Point>{{-7, 3}, {5, 1000000000000000}})},
   };
