@@ -46,7 +46,7 @@ if(TARGET circles_python)
   list(APPEND library_components python)
 endif()
 
-# Each package holds the copyright file and the changelog in a doc directory of its own name.
+# One package per component; the tool's keeps the name circles.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL circles ${library_components})
 set(CPACK_DEBIAN_CIRCLES_PACKAGE_NAME circles)
@@ -83,6 +83,7 @@ string(CONCAT CPACK_COMPONENT_PYTHON_DESCRIPTION
   "The Python 3 module circles: smallest_circle, check, convex_hull and\n"
   "run_method on (n, 2) NumPy arrays of int64 or float64, exact, with the\n"
   "GIL released.")
+# Each package holds the copyright file and the changelog in a doc directory of its own name.
 foreach(component IN LISTS library_components)
   string(TOUPPER ${component} upper)
   set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
