@@ -19,18 +19,23 @@ ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # Without the hardening flags: the fortified calls would check, and hide from the sanitizers,
 # what they are there to find; the normal build is the hardened one that ships.
-# The benchmarks are built and checked in build/; the sanitizers need only the suite, and the
+# The benchmarks are built and checked in build/; the sanitizers need only the suite (Python
+# cannot load a sanitized module: it is tested in build/), and the
 # parallel tests run under ThreadSanitizer below (the case tables run their threads here too).
 cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$sanitizers" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DBENCHMARKS=OFF -DPARALLEL_TESTS=OFF -DHARDENING=OFF >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DBENCHMARKS=OFF -DPARALLEL_TESTS=OFF -DPYTHON=OFF -DHARDENING=OFF >/dev/null
 cmake --build "$root/build-san" -j "$(nproc)" >/dev/null
 ctest --test-dir "$root/build-san" --output-on-failure -j "$(nproc)"
 
-# The parallel paths under ThreadSanitizer: their own small executable only,
-# which keeps the build short.
+# The parallel paths under ThreadSanitizer: their own small executable, and the library called
+# from several threads at once, which keeps the build short.
 cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-fsanitize=thread -g" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DBENCHMARKS=OFF -DHARDENING=OFF >/dev/null
-cmake --build "$root/build-tsan" -j "$(nproc)" --target parallel_tests >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" -DBENCHMARKS=OFF \
+  -DPYTHON=OFF -DHARDENING=OFF >/dev/null
+cmake --build "$root/build-tsan" -j "$(nproc)" --target parallel_tests library_tests >/dev/null
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/parallel/parallel_tests" --gtest_brief=1
+TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/library/library_tests" --gtest_brief=1 \
+  --gtest_filter='*SeveralThreads*'
 
 "$root/scripts/fuzz.sh" --runs "${FUZZ_RUNS:-20000}"

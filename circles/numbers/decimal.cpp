@@ -9,7 +9,9 @@ namespace circles {
 static const int max_exponent = 1000;
 
 const mpz_class& pow10(int n) {
-  static std::deque<mpz_class> powers{mpz_class(1)};  // deque: references stay valid
+  // One table per thread: the library is called from many threads at once, and a table that
+  // one thread grows would move under another's reading. A deque: references stay valid.
+  static thread_local std::deque<mpz_class> powers{mpz_class(1)};
   while (static_cast<int>(powers.size()) <= n) powers.push_back(powers.back() * 10);
   return powers[n];
 }

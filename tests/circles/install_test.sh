@@ -99,11 +99,13 @@ try_tree "$work/prefix"
 
 # Under the strictest umask, so that the package's directories are checked to be 0755 anyway.
 (umask 077 && cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/*.deb)
+deb=$(ls "$work"/package/circles_*.deb)  # the library's packages have a test of their own
 # A second time under another umask, a second later: its time stamps are the last commit's.
 sleep 1
 (umask 022 && cd "$build" && cpack -G DEB -B "$work/again" >/dev/null)
-cmp "$deb" "$work"/again/*.deb || fail "two builds of the package differ"
+for built in "$work"/package/*.deb; do
+  cmp "$built" "$work/again/$(basename "$built")" || fail "two builds of $(basename "$built") differ"
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libgmp10; do
   [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"

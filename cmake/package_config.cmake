@@ -1,5 +1,7 @@
-# Read by cpack before it packs: the package's time stamps are those of the last commit, so that
-# the same commit gives the same .deb, byte for byte. A SOURCE_DATE_EPOCH already set wins; a
+# Read by cpack before it packs (CPACK_PROJECT_CONFIG_FILE).
+
+# The packages' time stamps are those of the last commit, so that the same commit gives the same
+# .deb files, byte for byte. A SOURCE_DATE_EPOCH already set wins; a
 # source tree that is no git checkout takes the date of the changelog's newest entry.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   execute_process(COMMAND git -C "${CPACK_CIRCLES_SOURCE_DIR}" log -1 --format=%ct
@@ -12,3 +14,7 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   endif()
   set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 endif()
+
+# The tool's package keeps the project's description, which the component packages would
+# otherwise leave it without.
+set(CPACK_COMPONENT_CIRCLES_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
