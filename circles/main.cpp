@@ -242,27 +242,27 @@ bool draw(Report& report, const std::string& svg_path) {
 }
 
 // What every report starts from: the file, its points, their hull and the smallest circle.
-Report report_on(const PointSet& points, const std::string& file) {
+Report report_on(const PointSet& points, const std::string& file, unsigned threads) {
   Report report;
   report.file = file == "-" ? standard_input_name : file;
   report.points = &points;
-  report.hull = convex_hull(points);
+  report.hull = convex_hull(points, threads);
   report.smallest = smallest_circle(points, report.hull);
   return report;
 }
 
-Verdict judged(const PointSet& points, const Report& report, const WrittenCircle& circle) {
+Verdict judged(const PointSet& points, const Report& report, const WrittenCircle& circle, unsigned threads) {
   Progress progress{"checking a circle"};
-  Verdict verdict = judge_circle(points, report.hull, circle, report.smallest, 0, ticks_of(progress));
+  Verdict verdict = judge_circle(points, report.hull, circle, report.smallest, threads, ticks_of(progress));
   progress_done(progress);
   return verdict;
 }
 
 // Reads the point file, saying on standard error what went wrong or what was not read.
-bool read_points(const std::string& file, PointSet& points) {
+bool load_points(const std::string& file, const common::RunOptions& options, PointSet& points) {
   try {
     Progress progress{"reading points"};
-    points = read_point_file(file, 0, ticks_of(progress));
+    points = read_point_file(file, options, ticks_of(progress));
     progress_done(progress);
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
@@ -296,8 +296,9 @@ int table(const TableOptions& options, Interruption& interruption) {
     throw UsageError("--svg: " + quoted(options.svg_path) + " is the point file; the picture would overwrite it");
   }
   PointSet points;
-  if (!read_points(options.file, points)) return unusable;
-  Report report = report_on(points, options.file);
+  const common::RunOptions run_options = common::run_options_from_environment();
+  if (!load_points(options.file, run_options, points)) return unusable;
+  Report report = report_on(points, options.file, run_options.threads);
   // Orphans of a program come to this process, which waits for their end.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::string point_path;
@@ -316,7 +317,7 @@ int table(const TableOptions& options, Interruption& interruption) {
       if (!only.empty() && std::find(only.begin(), only.end(), method.name) == only.end()) continue;
       MethodRun run =
           run_method(method, points, point_path, program_path(method, options.bin_dir), timeout, &interruption);
-      if (run.status == MethodRun::ok) run.verdict = judged(points, report, run.circle);
+      if (run.status == MethodRun::ok) run.verdict = judged(points, report, run.circle, run_options.threads);
       // A program skipped because it cannot read the points fails only the runs that asked for it by name.
       const bool failed = run.status == MethodRun::failed || (run.status == MethodRun::skipped && !only.empty()) ||
                           (options.require_enclosing && run.status == MethodRun::ok && !run.verdict.outside.empty());
@@ -348,21 +349,22 @@ int check(const CheckOptions& options) {
   PointSet points;
   WrittenCircle circle;
   const std::string circle_name = options.circle == "-" ? standard_input_name : options.circle;
-  if (!read_points(options.points, points)) return 2;
+  const common::RunOptions run_options = common::run_options_from_environment();
+  if (!load_points(options.points, run_options, points)) return 2;
   try {
     circle = parse_circle_file(read_whole_file(options.circle), circle_name);
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
     return 2;
   }
-  Report report = report_on(points, options.points);
+  Report report = report_on(points, options.points, run_options.threads);
   const Method written{circle_name.c_str(), "", "", programs::Numbers::reals, "", methods[0].colour};
   MethodRun run;
   run.method = &written;
   run.status = MethodRun::ok;
   run.circle = circle;
   run.circle_text = circle.text[0] + " " + circle.text[1] + " " + circle.text[2];
-  run.verdict = judged(points, report, circle);
+  run.verdict = judged(points, report, circle, run_options.threads);
   report.runs.push_back(std::move(run));
   if (!draw(report, options.svg_path)) return 2;
   if (options.svg_path != "-") write_stdout(options.json ? check_json(report) : check_text(report));
