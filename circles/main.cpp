@@ -1,10 +1,14 @@
+#include <malloc.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -137,6 +141,28 @@ int finish_output(int status, int failure) {
 
 // The exit statuses of circles FILE.
 const int all_ran = 0, unusable = 1, some_failed = 3;
+// Of every subcommand: circles itself ran out of memory.
+const int out_of_memory = 4;
+
+// GMP cannot go on after an allocation fails, nor be unwound through: the run ends there, said in
+// one line.
+void* gmp_allocate(size_t size) {
+  void* block = malloc(size);
+  if (!block && size > 0) {
+    fputs("circles: out of memory (in exact arithmetic)\n", stderr);
+    _exit(out_of_memory);
+  }
+  return block;
+}
+void* gmp_reallocate(void* block, size_t, size_t size) {
+  void* moved = realloc(block, size);
+  if (!moved && size > 0) {
+    fputs("circles: out of memory (in exact arithmetic)\n", stderr);
+    _exit(out_of_memory);
+  }
+  return moved;
+}
+void gmp_free(void* block, size_t) { free(block); }
 
 struct TableOptions {
   std::string file, svg_path, bin_dir, only, timeout;
@@ -376,7 +402,7 @@ const char table_statuses[] =
     "the points counts only when --only names it); 1 when the point file cannot be used or the\n"
     "picture or standard output cannot be written; 2 for a wrong command line; 3 when some program\n"
     "could not run, failed or timed out, or, with --require-enclosing, left a point outside.\n"
-    "128 + N after signal N (SIGINT, SIGTERM, SIGHUP).\n";
+    "4 when circles itself runs out of memory. 128 + N after signal N (SIGINT, SIGTERM, SIGHUP).\n";
 
 }  // namespace
 
@@ -384,6 +410,10 @@ int main(int argc, char** argv) {
   // First of all, so that the program gets the process as circles got it.
   if (argc > 1 && std::string_view(argv[1]) == "run") return finish_output(run_command(argc - 1, argv + 1), 125);
 
+  mp_set_memory_functions(gmp_allocate, gmp_reallocate, gmp_free);
+  // One heap for every thread: each thread's own would reserve 64 MiB of address space that a
+  // limit on it (ulimit -v) counts, and that stays reserved after the thread ends.
+  mallopt(M_ARENA_MAX, 1);
   Interruption interruption;
   const SignalWatch signal_watch(interruption);
 
@@ -424,7 +454,7 @@ int main(int argc, char** argv) {
   check_command->footer(
       "Exit status: 0 when no point lies outside the circle; 1 when some do; 2 for a wrong command\n"
       "line, a point or circle file that cannot be used, or a picture or standard output that cannot\n"
-      "be written. See circles(1).");
+      "be written; 4 when circles runs out of memory. See circles(1).");
   check_command->add_option("POINTS", check_options.points, "the point file; - reads standard input")->required();
   check_command
       ->add_option("CIRCLE", check_options.circle,
@@ -440,7 +470,8 @@ int main(int argc, char** argv) {
   std::string shape = "square";
   CLI::App* gen_command = app.add_subcommand("gen", "write a point file, the same for the same seed on every machine");
   gen_command->footer(
-      "Exit status: 0 when written; 1 when the output cannot be written; 2 for a wrong command line.\n"
+      "Exit status: 0 when written; 1 when the output cannot be written; 2 for a wrong command line;\n"
+      "4 when circles runs out of memory.\n"
       "See circles(1).");
   gen_command->add_option("--count", gen_text.count, "number of points, 1 to 2147483647 (default 1000)")
       ->type_name("N");
@@ -475,5 +506,8 @@ int main(int argc, char** argv) {
     return finish_output(table(table_options, interruption), unusable);
   } catch (const UsageError& error) {
     return usage_error(error);
+  } catch (const std::bad_alloc&) {
+    fputs("circles: out of memory\n", stderr);
+    return out_of_memory;
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <numeric>
 
 #include "circles/geometry/geometry.h"
@@ -213,7 +214,13 @@ std::vector<size_t> big_hull(const PointSet& points) {
 }  // namespace
 
 std::vector<size_t> convex_hull(const PointSet& points, unsigned threads) {
-  return points.native ? native_hull(points, threads) : big_hull(points);
+  if (!points.native) return big_hull(points);
+  try {
+    return native_hull(points, threads);
+  } catch (const std::bad_alloc&) {
+    if (threads <= 1) throw;
+    return native_hull(points, 1);  // the parts' lists and the merge's second buffer: one part needs neither
+  }
 }
 
 }  // namespace circles

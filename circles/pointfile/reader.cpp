@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 #include "chunk_reader.h"
@@ -588,7 +589,11 @@ PointSet read_points(common::ByteSource& source, const std::string& name, const 
       [&] {
         PointSet points;
         PointChunks job(points, reserve_limit, tick);
-        common::read_in_chunks(source, chunked, false, cut_after_blank_outside_crlf, job);
+        try {
+          common::read_in_chunks(source, chunked, false, cut_after_blank_outside_crlf, job);
+        } catch (const std::bad_alloc&) {
+          throw common::NoCut{};  // the chunks' buffers beside the points: one thread needs less
+        }
         written_form = job.finish();
         points.scale = 4;
         return points;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace circles {
@@ -242,8 +243,22 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
   close(pipes.out[1]);
   close(pipes.err[1]);
   RunResult result;
-  std::thread out_reader(drain, pipes.out[0], std::ref(result.out));
-  std::thread err_reader(drain, pipes.err[0], std::ref(result.err));
+  std::thread out_reader, err_reader;
+  try {
+    out_reader = std::thread(drain, pipes.out[0], std::ref(result.out));
+    err_reader = std::thread(drain, pipes.err[0], std::ref(result.err));
+  } catch (const std::system_error& error) {
+    // Its output cannot be read: the run is undone, as at a time limit, and said to have failed.
+    end_process_group(child);
+    if (setup.interruption) {
+      const auto held = setup.interruption->hold();
+      setup.interruption->set_child(0);
+    }
+    close(pipes.out[0]);
+    close(pipes.err[0]);
+    if (out_reader.joinable()) out_reader.join();
+    throw std::runtime_error(std::string("cannot start a thread to read its output: ") + error.what());
+  }
   const int status = wait_for(child, start, timeout_seconds, waiting, result.timed_out);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   record_ending(result, status);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -442,6 +443,46 @@ TEST(CirclesTool, AFullStandardOutputFailsTheRun) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());
     EXPECT_EQ(result.exit_status, c.status);
     EXPECT_EQ(result.err, "circles: standard output: No space left on device\n");
+  }
+}
+
+// Short of memory or of threads, circles check gives the figures it gives without a limit, or
+// says in one line that memory ran out (status 4); it never aborts. ulimit -u binds only an
+// ordinary user; AddressSanitizer's shadow memory does not fit under ulimit -v.
+TEST(CirclesTool, UnderLimitsTheSameFiguresOrOneLine) {
+  GenOptions options;
+  options.count = 900000;  // above the size that is read in chunks and split over threads
+  options.shape = "disk";
+  options.range = 1000000000;
+  const std::map<std::string, std::string> files = {{"p.txt", generate_points(options)}, {"c.txt", "0 0 999990000"}};
+  auto limited = [&](const std::string& limit) {
+    RunSetup setup;
+    setup.files = files;
+    setup.args = {"-c", limit + " && exec \"$0\" check p.txt c.txt", CIRCLES_BIN};
+    return run_in_dir("/bin/sh", setup);
+  };
+  const RunResult free = limited("true");
+  ASSERT_EQ(free.exit_status, 1) << free.err;  // some points lie outside
+#if !defined(__SANITIZE_ADDRESS__)
+  for (long megabytes : {16, 32, 64, 128, 256, 1024}) {
+    const RunResult run = limited("ulimit -v " + std::to_string(megabytes << 10));
+    SCOPED_TRACE(std::to_string(megabytes) + " MiB");
+    if (run.exit_status == 4) {
+      EXPECT_TRUE(run.err == "circles: out of memory\n" || run.err == "circles: out of memory (in exact arithmetic)\n")
+          << run.err;
+    } else {
+      EXPECT_EQ(run.exit_status, free.exit_status) << run.err;
+      EXPECT_EQ(run.out, free.out);
+    }
+    if (megabytes == 1024) {
+      EXPECT_EQ(run.exit_status, free.exit_status);
+    }
+  }
+#endif
+  if (geteuid() != 0) {
+    const RunResult run = limited("{ ulimit -u 1 2>/dev/null || ulimit -p 1; }");  // bash, dash
+    EXPECT_EQ(run.exit_status, free.exit_status) << run.err;
+    EXPECT_EQ(run.out, free.out);
   }
 }
 
