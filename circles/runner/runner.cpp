@@ -65,7 +65,11 @@ const passwd* user_to_run_as(const RunSetup& setup) {
 
 void fill_work_directory(const RunSetup& setup, const fs::path& work) {
   for (const auto& [name, bytes] : setup.files) spill(work / name, bytes);
-  for (const auto& [name, source] : setup.copies) fs::copy_file(source, work / name);
+  for (const auto& [name, source] : setup.copies) {
+    std::error_code no_link;
+    if (setup.link_copies) fs::create_hard_link(source, work / name, no_link);
+    if (!setup.link_copies || no_link) fs::copy_file(source, work / name);
+  }
   for (const auto& name : setup.dirs) fs::create_directory(work / name);
   for (const auto& [name, target] : setup.links) fs::create_symlink(target, work / name);
 }

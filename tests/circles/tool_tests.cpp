@@ -446,6 +446,22 @@ TEST(CirclesTool, AFullStandardOutputFailsTheRun) {
   }
 }
 
+// Each program gets the judge's point file linked, not copied: one that writes into it (cut short,
+// or rewritten in place at the same size) must leave the next one the points as they were.
+TEST(CirclesTool, AProgramThatWritesItsPointFileLeavesTheNextOneThePoints) {
+  const std::string points = "3\r\n0 0\r\n4 0\r\n0 3\r\n";
+  for (const std::string spoils : {": > CIRCLE.INP", "tr 0-9 9 < CIRCLE.INP > t && cat t > CIRCLE.INP"}) {
+    // farcircle fails with its point file as its message, so that the row shows what it got.
+    FakePrograms fake(Scripts{{"streamcircle", spoils + " && " + writes_circle("streamcircle", "2 1.5 2.5")},
+                              {"farcircle", "tr '\\r\\n' '  ' < circle.inp >&2; exit 1"}});
+    const RunResult result = tool({{"p.txt", points}}, {"p.txt", "--only", "streamcircle,farcircle", "--bin",
+                                                        fake.dir.string(), "--format", "csv"});
+    SCOPED_TRACE(spoils);
+    EXPECT_NE(result.out.find("streamcircle,ok,"), std::string::npos) << result.out << result.err;
+    EXPECT_NE(result.out.find("farcircle,failed,,,,,,,,exit 1: 3  0 0  4 0  0 3"), std::string::npos) << result.out;
+  }
+}
+
 // Short of memory or of threads, circles check gives the figures it gives without a limit, or
 // says in one line that memory ran out (status 4); it never aborts. ulimit -u binds only an
 // ordinary user; AddressSanitizer's shadow memory does not fit under ulimit -v.
