@@ -258,9 +258,12 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
       const auto held = setup.interruption->hold();
       setup.interruption->set_child(0);
     }
-    close(pipes.out[0]);
-    close(pipes.err[0]);
-    if (out_reader.joinable()) out_reader.join();
+    if (out_reader.joinable()) {
+      out_reader.join();  // it closes its end
+    } else {
+      close(pipes.out[0]);
+    }
+    close(pipes.err[0]);  // its reader never started
     throw std::runtime_error(std::string("cannot start a thread to read its output: ") + error.what());
   }
   const int status = wait_for(child, start, timeout_seconds, waiting, result.timed_out);
