@@ -397,6 +397,12 @@ int check(const CheckOptions& options) {
   return report.runs.front().verdict.outside.empty() ? 0 : 1;
 }
 
+// How many programs programs.tsv lists, in a word, as the help says it.
+std::string count_of_programs() {
+  const char* const words[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+  return methods.size() < std::size(words) ? words[methods.size()] : std::to_string(methods.size());
+}
+
 const char table_statuses[] =
     "Exit status: 0 when every program ran and wrote a circle (one skipped because it cannot read\n"
     "the points counts only when --only names it); 1 when the point file cannot be used or the\n"
@@ -417,7 +423,8 @@ int main(int argc, char** argv) {
   Interruption interruption;
   const SignalWatch signal_watch(interruption);
 
-  CLI::App app{"Runs the four circle programs on a point file and judges each circle exactly.", "circles"};
+  CLI::App app{"Runs the " + count_of_programs() + " circle programs on a point file and judges each circle exactly.",
+               "circles"};
   // A repeated option: the last one wins, for every option.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_version_flag("--version", "circles " CIRCLES_VERSION);
@@ -442,7 +449,8 @@ int main(int argc, char** argv) {
   app.add_option("--bin", table_options.bin_dir,
                  "run DIR/NAME/NAME or DIR/NAME instead of the programs beside circles (default: those)")
       ->type_name("DIR");
-  app.add_option("--only", table_options.only, "run just these programs (default: all four)")->type_name("NAME[,NAME]");
+  app.add_option("--only", table_options.only, "run just these programs (default: all " + count_of_programs() + ")")
+      ->type_name("NAME[,NAME]");
   app.add_option("--timeout", table_options.timeout,
                  "stop a program after this many seconds, 1 to 1000000 (default: none)")
       ->type_name("SECONDS");

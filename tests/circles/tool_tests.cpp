@@ -812,6 +812,16 @@ TEST(CirclesTool, HelpGivesTheExitStatuses) {
   }
 }
 
+// The help counts the programs of programs.tsv, in a word.
+TEST(CirclesTool, HelpCountsTheProgramsOfTheList) {
+  const char* const words[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+  const size_t count = std::size(programs::all);
+  const std::string word = count < std::size(words) ? words[count] : std::to_string(count);
+  const RunResult help = tool({}, {"--help"});
+  EXPECT_NE(help.out.find("Runs the " + word + " circle programs"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("(default: all " + word + ")"), std::string::npos) << help.out;
+}
+
 // The options of each command's --help and of the manual page are the same, and the page
 // gives each value's default.
 TEST(CirclesTool, HelpAndManualPageListTheSameOptions) {
