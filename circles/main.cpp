@@ -1,10 +1,14 @@
+#include <malloc.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -137,6 +141,28 @@ int finish_output(int status, int failure) {
 
 // The exit statuses of circles FILE.
 const int all_ran = 0, unusable = 1, some_failed = 3;
+// Of every subcommand: circles itself ran out of memory.
+const int out_of_memory = 4;
+
+// GMP cannot go on after an allocation fails, nor be unwound through: the run ends there, said in
+// one line.
+void* gmp_allocate(size_t size) {
+  void* block = malloc(size);
+  if (!block && size > 0) {
+    fputs("circles: out of memory (in exact arithmetic)\n", stderr);
+    _exit(out_of_memory);
+  }
+  return block;
+}
+void* gmp_reallocate(void* block, size_t, size_t size) {
+  void* moved = realloc(block, size);
+  if (!moved && size > 0) {
+    fputs("circles: out of memory (in exact arithmetic)\n", stderr);
+    _exit(out_of_memory);
+  }
+  return moved;
+}
+void gmp_free(void* block, size_t) { free(block); }
 
 struct TableOptions {
   std::string file, svg_path, bin_dir, only, timeout;
@@ -242,27 +268,27 @@ bool draw(Report& report, const std::string& svg_path) {
 }
 
 // What every report starts from: the file, its points, their hull and the smallest circle.
-Report report_on(const PointSet& points, const std::string& file) {
+Report report_on(const PointSet& points, const std::string& file, unsigned threads) {
   Report report;
   report.file = file == "-" ? standard_input_name : file;
   report.points = &points;
-  report.hull = convex_hull(points);
+  report.hull = convex_hull(points, threads);
   report.smallest = smallest_circle(points, report.hull);
   return report;
 }
 
-Verdict judged(const PointSet& points, const Report& report, const WrittenCircle& circle) {
+Verdict judged(const PointSet& points, const Report& report, const WrittenCircle& circle, unsigned threads) {
   Progress progress{"checking a circle"};
-  Verdict verdict = judge_circle(points, report.hull, circle, report.smallest, 0, ticks_of(progress));
+  Verdict verdict = judge_circle(points, report.hull, circle, report.smallest, threads, ticks_of(progress));
   progress_done(progress);
   return verdict;
 }
 
 // Reads the point file, saying on standard error what went wrong or what was not read.
-bool read_points(const std::string& file, PointSet& points) {
+bool load_points(const std::string& file, const common::RunOptions& options, PointSet& points) {
   try {
     Progress progress{"reading points"};
-    points = read_point_file(file, 0, ticks_of(progress));
+    points = read_point_file(file, options, ticks_of(progress));
     progress_done(progress);
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
@@ -296,8 +322,9 @@ int table(const TableOptions& options, Interruption& interruption) {
     throw UsageError("--svg: " + quoted(options.svg_path) + " is the point file; the picture would overwrite it");
   }
   PointSet points;
-  if (!read_points(options.file, points)) return unusable;
-  Report report = report_on(points, options.file);
+  const common::RunOptions run_options = common::run_options_from_environment();
+  if (!load_points(options.file, run_options, points)) return unusable;
+  Report report = report_on(points, options.file, run_options.threads);
   // Orphans of a program come to this process, which waits for their end.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::string point_path;
@@ -316,7 +343,7 @@ int table(const TableOptions& options, Interruption& interruption) {
       if (!only.empty() && std::find(only.begin(), only.end(), method.name) == only.end()) continue;
       MethodRun run =
           run_method(method, points, point_path, program_path(method, options.bin_dir), timeout, &interruption);
-      if (run.status == MethodRun::ok) run.verdict = judged(points, report, run.circle);
+      if (run.status == MethodRun::ok) run.verdict = judged(points, report, run.circle, run_options.threads);
       // A program skipped because it cannot read the points fails only the runs that asked for it by name.
       const bool failed = run.status == MethodRun::failed || (run.status == MethodRun::skipped && !only.empty()) ||
                           (options.require_enclosing && run.status == MethodRun::ok && !run.verdict.outside.empty());
@@ -348,25 +375,32 @@ int check(const CheckOptions& options) {
   PointSet points;
   WrittenCircle circle;
   const std::string circle_name = options.circle == "-" ? standard_input_name : options.circle;
-  if (!read_points(options.points, points)) return 2;
+  const common::RunOptions run_options = common::run_options_from_environment();
+  if (!load_points(options.points, run_options, points)) return 2;
   try {
     circle = parse_circle_file(read_whole_file(options.circle), circle_name);
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
     return 2;
   }
-  Report report = report_on(points, options.points);
+  Report report = report_on(points, options.points, run_options.threads);
   const Method written{circle_name.c_str(), "", "", programs::Numbers::reals, "", methods[0].colour};
   MethodRun run;
   run.method = &written;
   run.status = MethodRun::ok;
   run.circle = circle;
   run.circle_text = circle.text[0] + " " + circle.text[1] + " " + circle.text[2];
-  run.verdict = judged(points, report, circle);
+  run.verdict = judged(points, report, circle, run_options.threads);
   report.runs.push_back(std::move(run));
   if (!draw(report, options.svg_path)) return 2;
   if (options.svg_path != "-") write_stdout(options.json ? check_json(report) : check_text(report));
   return report.runs.front().verdict.outside.empty() ? 0 : 1;
+}
+
+// How many programs programs.tsv lists, in a word, as the help says it.
+std::string count_of_programs() {
+  const char* const words[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+  return methods.size() < std::size(words) ? words[methods.size()] : std::to_string(methods.size());
 }
 
 const char table_statuses[] =
@@ -374,7 +408,7 @@ const char table_statuses[] =
     "the points counts only when --only names it); 1 when the point file cannot be used or the\n"
     "picture or standard output cannot be written; 2 for a wrong command line; 3 when some program\n"
     "could not run, failed or timed out, or, with --require-enclosing, left a point outside.\n"
-    "128 + N after signal N (SIGINT, SIGTERM, SIGHUP).\n";
+    "4 when circles itself runs out of memory. 128 + N after signal N (SIGINT, SIGTERM, SIGHUP).\n";
 
 }  // namespace
 
@@ -382,10 +416,15 @@ int main(int argc, char** argv) {
   // First of all, so that the program gets the process as circles got it.
   if (argc > 1 && std::string_view(argv[1]) == "run") return finish_output(run_command(argc - 1, argv + 1), 125);
 
+  mp_set_memory_functions(gmp_allocate, gmp_reallocate, gmp_free);
+  // One heap for every thread: each thread's own would reserve 64 MiB of address space that a
+  // limit on it (ulimit -v) counts, and that stays reserved after the thread ends.
+  mallopt(M_ARENA_MAX, 1);
   Interruption interruption;
   const SignalWatch signal_watch(interruption);
 
-  CLI::App app{"Runs the four circle programs on a point file and judges each circle exactly.", "circles"};
+  CLI::App app{"Runs the " + count_of_programs() + " circle programs on a point file and judges each circle exactly.",
+               "circles"};
   // A repeated option: the last one wins, for every option.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_version_flag("--version", "circles " CIRCLES_VERSION);
@@ -410,7 +449,8 @@ int main(int argc, char** argv) {
   app.add_option("--bin", table_options.bin_dir,
                  "run DIR/NAME/NAME or DIR/NAME instead of the programs beside circles (default: those)")
       ->type_name("DIR");
-  app.add_option("--only", table_options.only, "run just these programs (default: all four)")->type_name("NAME[,NAME]");
+  app.add_option("--only", table_options.only, "run just these programs (default: all " + count_of_programs() + ")")
+      ->type_name("NAME[,NAME]");
   app.add_option("--timeout", table_options.timeout,
                  "stop a program after this many seconds, 1 to 1000000 (default: none)")
       ->type_name("SECONDS");
@@ -422,7 +462,7 @@ int main(int argc, char** argv) {
   check_command->footer(
       "Exit status: 0 when no point lies outside the circle; 1 when some do; 2 for a wrong command\n"
       "line, a point or circle file that cannot be used, or a picture or standard output that cannot\n"
-      "be written. See circles(1).");
+      "be written; 4 when circles runs out of memory. See circles(1).");
   check_command->add_option("POINTS", check_options.points, "the point file; - reads standard input")->required();
   check_command
       ->add_option("CIRCLE", check_options.circle,
@@ -438,7 +478,8 @@ int main(int argc, char** argv) {
   std::string shape = "square";
   CLI::App* gen_command = app.add_subcommand("gen", "write a point file, the same for the same seed on every machine");
   gen_command->footer(
-      "Exit status: 0 when written; 1 when the output cannot be written; 2 for a wrong command line.\n"
+      "Exit status: 0 when written; 1 when the output cannot be written; 2 for a wrong command line;\n"
+      "4 when circles runs out of memory.\n"
       "See circles(1).");
   gen_command->add_option("--count", gen_text.count, "number of points, 1 to 2147483647 (default 1000)")
       ->type_name("N");
@@ -473,5 +514,8 @@ int main(int argc, char** argv) {
     return finish_output(table(table_options, interruption), unusable);
   } catch (const UsageError& error) {
     return usage_error(error);
+  } catch (const std::bad_alloc&) {
+    fputs("circles: out of memory\n", stderr);
+    return out_of_memory;
   }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -117,8 +118,10 @@ Layout choose_layout(Shape shape, int64_t g, long long count, Random& random) {
     for (int i = 0; i < 5; ++i)
       layout.pool.emplace_back(random.between(-g * 7 / 10, g * 7 / 10), random.between(-g * 7 / 10, g * 7 / 10));
   } else if (shape == duplicates) {
-    for (long long i = 0; i < 1 + count / 50; ++i)
-      layout.pool.emplace_back(random.between(-g, g), random.between(-g, g));
+    // At most 2^20 distinct points (16 MiB), whatever the count: the generator's memory stays
+    // the same at any count. Below 52 million points the cap changes nothing.
+    const long long distinct = std::min(1 + count / 50, 1LL << 20);
+    for (long long i = 0; i < distinct; ++i) layout.pool.emplace_back(random.between(-g, g), random.between(-g, g));
   } else if (shape == line) {
     choose_line(layout, g, random);
   }

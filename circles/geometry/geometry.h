@@ -13,8 +13,8 @@
 namespace circles {
 
 // Indices of the hull vertices, counter-clockwise, no collinear or repeated vertex. The same at
-// any number of threads (0: as many as the machine has, up to 8).
-std::vector<size_t> convex_hull(const PointSet& points, unsigned threads = 0);
+// any number of threads.
+std::vector<size_t> convex_hull(const PointSet& points, unsigned threads = 1);
 
 struct ExactCircle {
   mpq_class x, y, r2;  // centre and squared radius, in input units
@@ -31,10 +31,9 @@ struct Verdict {
   double max_excess = 0;        // largest distance beyond r, 0 when none
   double ratio = 0;             // r over the smallest radius; < 0 when that is 0
 };
-// The points beyond the hull's reach are sought in threads (0: as many as the machine has, up to
-// 8), the same verdict at any count.
+// The points beyond the hull's reach are sought in threads, the same verdict at any count.
 Verdict judge_circle(const PointSet& points, const std::vector<size_t>& hull, const WrittenCircle& circle,
-                     const ExactCircle& smallest, unsigned threads = 0, const ProgressTick& tick = {});
+                     const ExactCircle& smallest, unsigned threads = 1, const ProgressTick& tick = {});
 // The same, finding the hull first.
 Verdict judge_circle(const PointSet& points, const WrittenCircle& circle, const ExactCircle& smallest);
 // The largest distance beyond the radius, 0 when none, exactly rounded to `decimals` places.

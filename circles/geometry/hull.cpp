@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <numeric>
 
 #include "circles/geometry/geometry.h"
@@ -148,11 +149,19 @@ std::vector<size_t> native_hull(const PointSet& points, unsigned threads) {
     if (a.y != b.y) return a.y < b.y;
     return a.index < b.index;
   };
+  // A later copy of a polygon vertex is no vertex either: each polygon vertex is the first point
+  // at its place (the first that reached farthest), and the chain keeps the first of equal points.
+  auto copy_of_vertex = [&](double x, double y, size_t i) {
+    for (size_t v : vertices) {
+      if (x == points.x[v] && y == points.y[v] && i != v) return true;
+    }
+    return false;
+  };
   std::vector<std::vector<Survivor>> part_kept(parts);
   in_parts(points.size(), parts, [&](unsigned part, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       const double x = points.x[i], y = points.y[i];
-      if ((x0 < x && x < x1 && y0 < y && y < y1) || surely_inside(x, y)) continue;
+      if ((x0 < x && x < x1 && y0 < y && y < y1) || surely_inside(x, y) || copy_of_vertex(x, y, i)) continue;
       part_kept[part].push_back({x, y, i});
     }
     std::sort(part_kept[part].begin(), part_kept[part].end(), before);
@@ -213,7 +222,13 @@ std::vector<size_t> big_hull(const PointSet& points) {
 }  // namespace
 
 std::vector<size_t> convex_hull(const PointSet& points, unsigned threads) {
-  return points.native ? native_hull(points, threads) : big_hull(points);
+  if (!points.native) return big_hull(points);
+  try {
+    return native_hull(points, threads);
+  } catch (const std::bad_alloc&) {
+    if (threads <= 1) throw;
+    return native_hull(points, 1);  // the parts' lists and the merge's second buffer: one part needs neither
+  }
 }
 
 }  // namespace circles

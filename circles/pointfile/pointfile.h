@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "byte_source.h"
 #include "circles/numbers/numbers.h"
 #include "threads.h"
 
@@ -52,9 +52,14 @@ struct PointSet {
 // Common format: the count, then x y per point; integers or reals; any line ends.
 // Throws std::runtime_error("NAME: line N: what is wrong").
 PointSet parse_points(std::string_view text, const std::string& name);
-// "-" is standard input; read in blocks, never whole. A large regular file is read in blocks
-// in threads (0: as many as the machine has, up to 8), the same points at any count.
-PointSet read_point_file(const std::string& path, unsigned threads = 0, const ProgressTick& tick = {});
+// The points of `source` in blocks, never whole; a large regular file in chunks on
+// options.threads threads, the same points at any count. `written_form`: whether the bytes are
+// exactly what point_file_text writes of the points.
+PointSet read_points(common::ByteSource& source, const std::string& name, const common::RunOptions& options,
+                     const ProgressTick& tick, bool& written_form);
+// The same of a file; "-" is standard input. The one-thread run by default.
+PointSet read_point_file(const std::string& path, const common::RunOptions& options = {},
+                         const ProgressTick& tick = {});
 const char* const standard_input_name = "standard input";
 // The whole file, or std::runtime_error("PATH: cannot open: ...").
 std::string read_whole_file(const std::string& path);
@@ -78,12 +83,9 @@ WrittenCircle parse_circle_file(std::string_view text, const std::string& name);
 
 // Work over [0, n) split into contiguous parts, a thread each. Each caller combines the parts'
 // results in part order, so that any number of parts gives what one part over [0, n) gives.
-// As many parts as `threads` asks (0: the machine's cores, up to 8), one below a size where
-// starting threads would cost more than they save.
-inline unsigned part_count(size_t n, unsigned threads) {
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  return n < (size_t{1} << 18) ? 1 : threads;
-}
+// As many parts as `threads` asks, one below a size where starting threads would cost more than
+// they save.
+inline unsigned part_count(size_t n, unsigned threads) { return n < (size_t{1} << 18) ? 1 : std::max(1u, threads); }
 // f(part, begin, end) for every part, part 0 in the calling thread; the first exception of a
 // part is rethrown once all have ended.
 template <typename F>

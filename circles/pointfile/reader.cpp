@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <functional>
-#include <future>
+#include <new>
 #include <stdexcept>
 
+#include "chunk_reader.h"
 #include "circles/pointfile/pointfile.h"
 #include "quote.h"
 
@@ -64,7 +64,13 @@ const char* read_plain(const char* p, const char* end, int64_t& digits, int& sca
   return p;
 }
 
-// Reads the text in blocks: a token is whole in `text` when it is handed out.
+// A token longer than this is refused, once its first bytes say it is not a number or could be
+// only one this long: reading on would cost time and memory without end. Far above the longest
+// number wrapcircle's range needs (4,933 digits).
+const size_t longest_token = 65536;
+
+// Reads the text in blocks: a token is whole in `text` when it is handed out, or its first
+// longest_token + 1 bytes when it is longer.
 struct Scanner {
   std::string text;
   std::function<bool(std::string&)> more;  // appends a block; false at the end
@@ -74,8 +80,9 @@ struct Scanner {
   uint64_t offset = 0;        // where text[0] lies in the file
   uint64_t token_offset = 0;  // where the last token starts in the file
   uint32_t gap = 0;           // the white space before it, its last four bytes
-  int gap_size = 0;           // ... and how many bytes it took
+  int gap_size = 0;           // ... and how many bytes it took, counted up to 5
   bool started = false;
+  bool token_cut = false;  // the last token went on beyond longest_token bytes, which were kept
 
   // Keeps text[from...], appends the next block; false when there is none.
   bool refill(size_t& from) {
@@ -111,7 +118,7 @@ struct Scanner {
       const char c = data[space.at];
       space.line += c == '\n' || (c == '\r' && data[space.at + 1] != '\n');
       space.gap = space.gap << 8 | static_cast<unsigned char>(c);
-      ++space.gap_size;
+      space.gap_size += space.gap_size < 5;
       ++space.at;
     }
     return space;
@@ -151,7 +158,7 @@ struct Scanner {
       if (c == '\n' || (c == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) ++line;
       if (!is_space(c)) break;
       gap = gap << 8 | static_cast<unsigned char>(c);
-      ++gap_size;
+      gap_size += gap_size < 5;
       ++at;
     }
     if (text[at] == 26) {
@@ -160,18 +167,39 @@ struct Scanner {
       return false;
     }
     size_t start = at;
+    token_cut = false;
     for (;;) {
       const char* const data = text.data();
-      const size_t size = text.size();
+      const size_t size = std::min(text.size(), start + longest_token + 1);
       size_t i = at;
       while (i < size && !is_space(data[i]) && data[i] != 26) ++i;
       at = i;
-      if (at < size || !refill(start)) break;
+      token_cut = at - start > longest_token;
+      if (at < text.size() || token_cut || !refill(start)) break;
     }
     token = std::string_view(text).substr(start, at - start);
     token_offset = offset + start;
     token_line = line;
     return true;
+  }
+  // Whether a token follows, without reading it: its line into token_line. As next() reads up
+  // to the token.
+  bool token_follows(long& token_line) {
+    for (;;) {
+      take(space_within_block({at, line, gap, gap_size}));
+      size_t from = at;
+      if (at == text.size()) {
+        if (!refill(from)) return false;
+        continue;
+      }
+      const char c = text[at];
+      if (!is_space(c)) break;
+      if (c == '\r' && at + 1 == text.size() && refill(from)) continue;  // is an LF next?
+      if (c == '\n' || (c == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) ++line;
+      ++at;
+    }
+    token_line = line;
+    return text[at] != 26;
   }
   // Whether all that follows the last token is `rest`, to the end of the file.
   bool rest_is(std::string_view rest) {
@@ -295,6 +323,19 @@ struct Builder {
   }
 };
 
+// What is wrong with a token cut at longest_token + 1 bytes, where those bytes decide what
+// parse_decimal says of the whole. Every beginning of a number is a number (or one with too large
+// an exponent) with a 0 after it, so a beginning that is not cannot begin one.
+const char* cut_token_fault(std::string_view first) {
+  Decimal value;
+  const char* what = parse_decimal(first, value);
+  if (what && std::string_view(what) != "is not a number") return what;  // an exponent past the bound
+  what = parse_decimal(std::string(first) + "0", value);
+  if (what && std::string_view(what) == "is not a number") return what;
+  static_assert(longest_token == 65536, "the message says how long");
+  return "is too long for a number (more than 65536 characters)";
+}
+
 PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_limit, bool& written_form,
                      const ProgressTick& tick) {
   auto fail = [&](long line, const std::string& what) {
@@ -304,7 +345,7 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
   long line = 1;
   if (!scanner.next(token, line)) fail(scanner.line, "the file holds no count");
   Decimal count;
-  if (const char* what = parse_decimal(token, count))
+  if (const char* what = scanner.token_cut ? cut_token_fault(token) : parse_decimal(token, count))
     fail(line, "the count " + common::quoted_token(token, false) + " " + what);
   if (count.scale != 0 || count.digits < 1 || count.digits > INT_MAX) {
     fail(line, "the count " + common::quoted_token(token, false) + " is not a whole number from 1 to 2147483647");
@@ -327,6 +368,7 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
         if (!scanner.next(token, line)) {
           fail(scanner.line, "the file ends after " + std::to_string(i) + " of " + std::to_string(n) + " points");
         }
+        if (scanner.token_cut) fail(line, common::quoted_token(token, false) + " " + cut_token_fault(token));
         plain = parse_plain(token, digits, value.scale, written);
         if (!plain) {
           if (const char* what = parse_decimal(token, value))
@@ -341,7 +383,7 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
   }
   written_form = written_form && scanner.rest_is("\r\n");
   // The points were read; what follows them may say the count line is not what it seems.
-  if (scanner.next(token, line)) builder.points.data_after_points_line = line;
+  if (scanner.token_follows(line)) builder.points.data_after_points_line = line;
   builder.finish();
   return std::move(builder.points);
 }
@@ -359,9 +401,9 @@ PointSet::Source source_of(const std::string& path, const struct stat& status) {
 }
 
 PointSet parse_points(std::string_view text, const std::string& name) {
-  Scanner scanner{std::string(text), {}};
+  common::MemoryByteSource source(text);
   bool written_form = false;
-  return scan_points(scanner, name, text.size() / 4 + 1, written_form, {});
+  return read_points(source, name, common::RunOptions{}, {}, written_form);
 }
 
 double PointSet::value_x(size_t i) const { return native ? x[i] / pow10(scale).get_d() : to_double(big_x[i], scale); }
@@ -385,22 +427,33 @@ std::string read_whole_file(const std::string& path) {
 
 namespace {
 
-// The numbers of one block of the file, read in a thread of its own. A block ends after white
-// space other than a CR, so no token and no CR LF pair is split, and its lines are counted
-// within it. Only the common file is read so: every number plain, of at most four decimals and
-// within 2^52 on that grid, which is how scan_points holds it natively on the grid of 10^4.
-struct BlockNumbers {
+// The numbers of one chunk of the file, read in a thread of its own. Chunks end after white space
+// other than a CR before an LF, so no token and no CR LF pair is split, and their lines are
+// counted within them. Only the common file is read so: every number plain, of at most four
+// decimals and within 2^52 on that grid, which is how scan_points holds it natively on the grid
+// of 10^4; any other chunk sends the whole file to the one-thread reader, which says what is wrong.
+struct ChunkNumbers {
   enum Flag : uint8_t { has_decimals = 1, beyond_int32 = 2, written = 4, after_line_end = 8, after_blank = 16 };
   std::vector<double> values;    // on the grid of 10^4, in token order
-  std::vector<uint32_t> breaks;  // line ends before each token, from the block's start
+  std::vector<uint32_t> breaks;  // line ends before each token, from the chunk's start
   std::vector<uint8_t> flags;    // each token's Flags; the gap before the first is in `head`
-  std::string head, tail;        // the white space before the first token and after the last
-  uint32_t line_breaks = 0;      // in the whole block
-  bool usable = true;            // false: some byte needs the general reader
+  // The white space before the first token and after the last, their first three bytes: enough
+  // to tell " " and "\r\n" from anything else.
+  std::string head, tail;
+  uint32_t line_breaks = 0;  // in the whole chunk
 };
 
-BlockNumbers read_block(const std::string& text) {
-  BlockNumbers block;
+void keep_start(std::string& kept, const char* from, const char* to) {
+  kept.assign(from, std::min<size_t>(static_cast<size_t>(to - from), 3));
+}
+
+// Throws common::NoCut for a chunk the one-thread reader must read.
+void read_chunk(std::string_view text, ChunkNumbers& chunk) {
+  chunk.values.clear();
+  chunk.breaks.clear();
+  chunk.flags.clear();
+  chunk.head.clear();
+  chunk.tail.clear();
   const char* p = text.data();
   const char* const end = p + text.size();
   const char* space_start = p;
@@ -411,174 +464,175 @@ BlockNumbers read_block(const std::string& text) {
     for (; p < end && is_space(*p); ++p) {
       breaks += *p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'));
       gap = gap << 8 | static_cast<unsigned char>(*p);
-      ++gap_size;
+      gap_size += gap_size < 3;
     }
     if (p == end) {
-      (block.values.empty() ? block.head : block.tail).assign(space_start, p);
+      keep_start(chunk.values.empty() ? chunk.head : chunk.tail, space_start, p);
       break;
     }
-    if (block.values.empty()) block.head.assign(space_start, p);
+    if (chunk.values.empty()) keep_start(chunk.head, space_start, p);
     int64_t digits = 0;
     int scale = 0;
     bool written = false;
     const char* const stop = read_plain(p, end, digits, scale, written);
-    if (!stop || (stop < end && !is_space(*stop)) || scale > 4) {
-      block.usable = false;  // not plain (or Ctrl-Z, which ends the file), or the grid would grow
-      return block;
-    }
+    // Not plain (or a Ctrl-Z, which ends the file), or the grid would grow.
+    if (!stop || (stop < end && !is_space(*stop)) || scale > 4) throw common::NoCut{};
     // As the native builder checks and scales it on the grid of 10^4.
     const int64_t factor = power_of_ten(4 - scale);
-    if (std::fabs(static_cast<double>(digits)) * static_cast<double>(factor) > native_limit / 2) {
-      block.usable = false;
-      return block;
-    }
-    uint8_t flags = scale != 0 ? BlockNumbers::has_decimals : 0;
-    if (scale == 0 && (digits < INT_MIN || digits > INT_MAX)) flags |= BlockNumbers::beyond_int32;
-    if (written) flags |= BlockNumbers::written;
-    if (gap_size == 2 && gap == ('\r' << 8 | '\n')) flags |= BlockNumbers::after_line_end;
-    if (gap_size == 1 && gap == ' ') flags |= BlockNumbers::after_blank;
-    block.values.push_back(static_cast<double>(digits * factor));
-    block.breaks.push_back(breaks);
-    block.flags.push_back(flags);
+    if (std::fabs(static_cast<double>(digits)) * static_cast<double>(factor) > native_limit / 2) throw common::NoCut{};
+    uint8_t flags = scale != 0 ? ChunkNumbers::has_decimals : 0;
+    if (scale == 0 && (digits < INT_MIN || digits > INT_MAX)) flags |= ChunkNumbers::beyond_int32;
+    if (written) flags |= ChunkNumbers::written;
+    if (gap_size == 2 && gap == ('\r' << 8 | '\n')) flags |= ChunkNumbers::after_line_end;
+    if (gap_size == 1 && gap == ' ') flags |= ChunkNumbers::after_blank;
+    chunk.values.push_back(static_cast<double>(digits * factor));
+    chunk.breaks.push_back(breaks);
+    chunk.flags.push_back(flags);
     p = space_start = stop;
   }
-  block.line_breaks = breaks;
-  return block;
+  chunk.line_breaks = breaks;
 }
 
-// The point file read in blocks, each block's numbers in a thread, joined in order by this one.
-// False, with nothing kept, where the general reader must read it: a number that is not plain,
-// more than four decimals, a count that is not a plain whole number, too few points, a Ctrl-Z.
-bool read_in_parts(FILE* file, unsigned parts, size_t reserve_limit, PointSet& points, bool& written_form,
-                   const ProgressTick& tick) {
-  const size_t block_size = size_t{4} << 20;
-  std::deque<std::future<BlockNumbers>> reading;
-  std::string carried;
-  bool at_end = false, failed = false;
-  // The next block: the bytes carried over and those read, up to its last white space but a CR.
-  auto start_next = [&] {
-    std::string text = std::move(carried);
-    carried.clear();
-    const size_t had = text.size();
-    text.resize(had + block_size);
-    const size_t got = fread(text.data() + had, 1, block_size, file);
-    text.resize(had + got);
-    if (got == 0) {
-      at_end = true;
-      failed = ferror(file) != 0;
-    } else {
-      size_t cut = text.size();  // what was carried holds no such space: only the new bytes are searched
-      while (cut > had && !(is_space(text[cut - 1]) && text[cut - 1] != '\r')) --cut;
-      if (cut == had) cut = 0;
-      carried.assign(text, cut, std::string::npos);  // all of it when there is no such space yet
-      text.resize(cut);
-      failed = carried.size() > 16 * block_size;  // a token or a run of CRs that long: the general reader streams it
-    }
-    if (text.empty()) return false;
-    reading.push_back(std::async(std::launch::async, read_block, std::move(text)));
-    return true;
-  };
-  long line = 1, n = -1;
-  size_t token = 0;  // tokens taken so far, the count first
-  std::string gap;   // the white space since the last token taken
-  bool form = true;
-  auto give_up = [&] {
-    for (auto& block : reading) block.wait();
-    return false;
-  };
-  while (!at_end || !carried.empty() || !reading.empty()) {
-    while (!failed && reading.size() < parts && (!at_end || !carried.empty())) {
-      if (!start_next() && at_end && carried.empty()) break;
-    }
-    if (failed) return give_up();
-    if (reading.empty()) break;
-    const BlockNumbers block = reading.front().get();
-    reading.pop_front();
-    if (!block.usable) return give_up();
-    gap += block.head;
-    for (size_t k = 0; k < block.values.size(); ++k, ++token) {
-      const uint8_t flags = block.flags[k];
-      const bool x = token % 2 == 1;
-      const bool gap_right = k == 0 ? (token == 0 ? gap.empty() : gap == (x ? "\r\n" : " "))
-                                    : (flags & (x ? BlockNumbers::after_line_end : BlockNumbers::after_blank)) != 0;
-      if (token == 0) {
-        const double count = block.values[k] / 10000;
-        if ((flags & BlockNumbers::has_decimals) || !(count >= 1 && count <= INT_MAX)) return give_up();
-        n = static_cast<long>(count);
-        const size_t reserve = std::min(static_cast<size_t>(n), reserve_limit);
-        points.x.reserve(reserve);
-        points.y.reserve(reserve);
-        points.lines.reserve(reserve);
-        form = gap_right && (flags & BlockNumbers::written);
+// The chunks' numbers joined in file order into the points, as scan_points reads them. Throws
+// common::NoCut where the one-thread reader must read the file: a count that is not a plain
+// whole number, too few points.
+class PointChunks final : public common::ChunkJob {
+ public:
+  PointChunks(PointSet& points, size_t reserve_limit, const ProgressTick& tick)
+      : points_(points), reserve_limit_(reserve_limit), tick_(tick) {}
+  void prepare(size_t slots) override { chunks_.resize(slots); }
+  void parse(size_t slot, uint64_t, std::string_view chunk) override { read_chunk(chunk, chunks_[slot]); }
+  bool take(size_t slot) override {
+    const ChunkNumbers& chunk = chunks_[slot];
+    add_gap(chunk.head);
+    for (size_t k = 0; k < chunk.values.size(); ++k, ++token_) {
+      const uint8_t flags = chunk.flags[k];
+      const bool x = token_ % 2 == 1;
+      const bool gap_right = k == 0 ? (token_ == 0 ? gap_.empty() : gap_ == (x ? "\r\n" : " "))
+                                    : (flags & (x ? ChunkNumbers::after_line_end : ChunkNumbers::after_blank)) != 0;
+      if (token_ == 0) {
+        const double count = chunk.values[k] / 10000;
+        if ((flags & ChunkNumbers::has_decimals) || !(count >= 1 && count <= INT_MAX)) throw common::NoCut{};
+        n_ = static_cast<long>(count);
+        const size_t reserve = std::min(static_cast<size_t>(n_), reserve_limit_);
+        points_.x.reserve(reserve);
+        points_.y.reserve(reserve);
+        points_.lines.reserve(reserve);
+        form_ = gap_right && (flags & ChunkNumbers::written);
         continue;
       }
-      if (token > static_cast<size_t>(2 * n)) {  // beyond the last point: not the written form
-        points.data_after_points_line = line + static_cast<long>(block.breaks[k]);
-        form = false;
-        break;
+      if (token_ > static_cast<size_t>(2 * n_)) {  // beyond the last point: not the written form
+        points_.data_after_points_line = line_ + static_cast<long>(chunk.breaks[k]);
+        form_ = false;
+        return false;  // what comes after it is never read
       }
-      form = form && gap_right && (flags & BlockNumbers::written);
-      if (flags & BlockNumbers::has_decimals) points.integers = points.fit_int32 = false;
-      if (flags & BlockNumbers::beyond_int32) points.fit_int32 = false;
+      form_ = form_ && gap_right && (flags & ChunkNumbers::written);
+      if (flags & ChunkNumbers::has_decimals) points_.integers = points_.fit_int32 = false;
+      if (flags & ChunkNumbers::beyond_int32) points_.fit_int32 = false;
       if (x) {
-        points.x.push_back(block.values[k]);
-        points.lines.push_back(line + static_cast<long>(block.breaks[k]));
+        points_.x.push_back(chunk.values[k]);
+        points_.lines.push_back(line_ + static_cast<long>(chunk.breaks[k]));
       } else {
-        points.y.push_back(block.values[k]);
+        points_.y.push_back(chunk.values[k]);
       }
     }
-    if (points.data_after_points_line != 0) break;  // what comes after it is never read
-    gap = block.values.empty() ? gap + block.tail : block.tail;
-    line += block.line_breaks;
-    if (tick && n > 0) tick(static_cast<double>(points.y.size()) / static_cast<double>(n));
+    if (!chunk.values.empty()) {
+      gap_.clear();
+      add_gap(chunk.tail);
+    }
+    line_ += chunk.line_breaks;
+    if (tick_ && n_ > 0) tick_(static_cast<double>(points_.y.size()) / static_cast<double>(n_));
+    return true;
   }
-  for (auto& block : reading) block.wait();
-  if (n < 0 || points.y.size() != static_cast<size_t>(n)) return false;
-  points.scale = 4;
-  written_form = form && gap == "\r\n";
-  return true;
+  // After the last chunk: whether the file was in the written form.
+  bool finish() const {
+    if (n_ < 0 || points_.y.size() != static_cast<size_t>(n_)) throw common::NoCut{};
+    return form_ && gap_ == "\r\n";
+  }
+
+ private:
+  // The white space since the last token taken, its first three bytes.
+  void add_gap(const std::string& white) { gap_.append(white, 0, 3 - std::min<size_t>(3, gap_.size())); }
+
+  PointSet& points_;
+  size_t reserve_limit_;
+  const ProgressTick& tick_;
+  std::vector<ChunkNumbers> chunks_;
+  long line_ = 1, n_ = -1;
+  size_t token_ = 0;  // tokens taken so far, the count first
+  std::string gap_;
+  bool form_ = true;
+};
+
+// Where a chunk of a point file may end: after white space, but not between the CR and the LF of
+// a line end, so that each chunk counts its own lines.
+size_t cut_after_blank_outside_crlf(std::string_view bytes, size_t from) {
+  for (size_t p = std::max<size_t>(from, 1); p <= bytes.size(); ++p) {
+    const char c = bytes[p - 1];
+    if (c == '\r' ? p < bytes.size() && bytes[p] != '\n' : is_space(c)) return p;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
 
-PointSet read_point_file(const std::string& path, unsigned threads, const ProgressTick& tick) {
+PointSet read_points(common::ByteSource& source, const std::string& name, const common::RunOptions& options,
+                     const ProgressTick& tick, bool& written_form) {
+  // A point takes at least four bytes: no more room than that is ever reserved.
+  const uint64_t size = source.size_hint();
+  const size_t reserve_limit = size > 0 ? static_cast<size_t>(size / 4 + 1) : size_t{1} << 20;
+  common::RunOptions chunked = options;
+  // No place to cut in this many bytes is a token longer than any number the reader takes.
+  chunked.longest_chunk = std::min<size_t>(options.longest_chunk, 64 << 10);
+  return common::run_in_chunks_or_not(source, chunked, [&](const common::RunOptions& run_options, bool in_chunks) {
+    if (in_chunks) {
+      PointSet points;
+      PointChunks job(points, reserve_limit, tick);
+      try {
+        common::read_in_chunks(source, run_options, false, cut_after_blank_outside_crlf, job);
+      } catch (const std::bad_alloc&) {
+        throw common::NoCut{};  // the chunks' buffers beside the points: one thread needs less
+      }
+      written_form = job.finish();
+      points.scale = 4;
+      return points;
+    }
+    Scanner scanner;
+    scanner.more = [&](std::string& text) {
+      const size_t block = size_t{1} << 20, had = text.size();
+      text.resize(had + block);
+      const common::Chunk got = source.read(reinterpret_cast<unsigned char*>(text.data() + had), block);
+      text.resize(had + got.size);
+      if (got.error != 0) throw std::runtime_error(name + ": cannot read: " + strerror(got.error));
+      return got.size > 0;
+    };
+    return scan_points(scanner, name, reserve_limit, written_form, tick);
+  });
+}
+
+PointSet read_point_file(const std::string& path, const common::RunOptions& options, const ProgressTick& tick) {
   const bool standard_input = path == "-";
   const std::string name = standard_input ? standard_input_name : path;
-  FILE* file = standard_input ? stdin : fopen(path.c_str(), "rb");
-  if (!file) throw std::runtime_error(name + ": cannot open: " + strerror(errno));
-  struct stat status {};
-  const bool regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-  // A point takes at least four bytes: no more room than that is ever reserved.
-  const size_t reserve_limit = regular ? static_cast<size_t>(status.st_size) / 4 + 1 : size_t{1} << 20;
+  const int descriptor = standard_input ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) throw std::runtime_error(name + ": cannot open: " + strerror(errno));
   struct Closer {
-    FILE* file;
-    bool own;
+    int descriptor;
     ~Closer() {
-      if (own) fclose(file);
+      if (descriptor > 0) close(descriptor);
     }
-  } closer{file, !standard_input};
-  Scanner scanner;
-  scanner.more = [&](std::string& text) {
-    const size_t block = size_t{1} << 20, had = text.size();
-    text.resize(had + block);
-    const size_t got = fread(text.data() + had, 1, block, file);
-    text.resize(had + got);
-    if (got == 0 && ferror(file)) throw std::runtime_error(name + ": cannot read: " + strerror(errno));
-    return got > 0;
-  };
+  } closer{descriptor};
+  struct stat status {};
+  const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  common::FileByteSource source(descriptor);
   bool written_form = false;
   PointSet points;
-  // In blocks and threads where the file is large and can be read again from its start.
-  const unsigned parts = regular ? part_count(static_cast<size_t>(status.st_size) / 16, threads) : 1;
-  bool read = parts > 1 && read_in_parts(file, parts, reserve_limit, points, written_form, tick);
-  if (!read && parts > 1) {  // from the start again, by the general reader, which says what is wrong
-    points = PointSet();
-    written_form = false;
-    if (fseek(file, 0, SEEK_SET) != 0) throw std::runtime_error(name + ": cannot read: " + strerror(errno));
+  try {
+    points = read_points(source, name, options, tick, written_form);
+  } catch (const common::ReadFailure& failure) {
+    throw std::runtime_error(name + ": cannot read: " + strerror(failure.error));
   }
-  if (!read) points = scan_points(scanner, name, reserve_limit, written_form, tick);
   struct stat after {};
-  if (written_form && regular && !standard_input && fstat(fileno(file), &after) == 0 &&
+  if (written_form && regular && !standard_input && fstat(descriptor, &after) == 0 &&
       source_of(path, status) == source_of(path, after)) {
     points.source = source_of(path, after);
   }

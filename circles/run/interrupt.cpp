@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
+#include <system_error>
 
 #include "circles/run/run.h"
 
@@ -32,12 +32,23 @@ SignalWatch::SignalWatch(Interruption& interruption) : interruption_(interruptio
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   signals_ = signalfd(-1, &set, SFD_CLOEXEC);
   finished_ = eventfd(0, EFD_CLOEXEC);
-  if (signals_ < 0 || finished_ < 0) throw std::runtime_error(std::string("cannot watch signals: ") + strerror(errno));
-  watcher_ = std::thread([this] { watch(); });
+  try {
+    if (signals_ < 0 || finished_ < 0) throw std::system_error(errno, std::generic_category());
+    watcher_ = std::thread([this] { watch(); });
+  } catch (const std::system_error&) {
+    // No watcher: the signals keep their default action and end circles at once, which may then
+    // leave its scratch directories behind; the rest of the run is as ever.
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  }
 }
 
 SignalWatch::~SignalWatch() {
   interruption_.finish();
+  if (!watcher_.joinable()) {
+    if (signals_ >= 0) close(signals_);
+    if (finished_ >= 0) close(finished_);
+    return;
+  }
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = write(finished_, &one, sizeof one);  // a full counter wakes it too
   watcher_.join();

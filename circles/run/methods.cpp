@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -137,7 +138,10 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
   Progress progress{std::string("running ") + method.name};
   RunSetup setup;
   setup.copies[method.point_file] = point_path;
+  setup.link_copies = true;
   setup.interruption = interruption;
+  struct stat before {};
+  stat(point_path.c_str(), &before);
   RunResult result;
   try {
     result = run_isolated(program, setup, timeout_seconds, [&] { progress_tick(progress, -1); });
@@ -147,6 +151,14 @@ MethodRun run_method(const Method& method, const PointSet& points, const std::st
     return run;
   }
   progress_done(progress);
+  // The program had the judge's own file, linked: where it wrote into it, the next one gets it
+  // afresh.
+  struct stat after {};
+  if (stat(point_path.c_str(), &after) != 0 || after.st_size != before.st_size ||
+      after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+    unlink(point_path.c_str());
+    if (!write_point_file(points, point_path)) throw std::runtime_error(point_path + ": cannot write the points again");
+  }
   run.seconds = result.seconds;
   run.exit_status = result.exit_status;
   const auto circle_file = result.files.find(method.circle_file);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace circles {
@@ -64,7 +65,11 @@ const passwd* user_to_run_as(const RunSetup& setup) {
 
 void fill_work_directory(const RunSetup& setup, const fs::path& work) {
   for (const auto& [name, bytes] : setup.files) spill(work / name, bytes);
-  for (const auto& [name, source] : setup.copies) fs::copy_file(source, work / name);
+  for (const auto& [name, source] : setup.copies) {
+    std::error_code no_link;
+    if (setup.link_copies) fs::create_hard_link(source, work / name, no_link);
+    if (!setup.link_copies || no_link) fs::copy_file(source, work / name);
+  }
   for (const auto& name : setup.dirs) fs::create_directory(work / name);
   for (const auto& [name, target] : setup.links) fs::create_symlink(target, work / name);
 }
@@ -242,8 +247,25 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
   close(pipes.out[1]);
   close(pipes.err[1]);
   RunResult result;
-  std::thread out_reader(drain, pipes.out[0], std::ref(result.out));
-  std::thread err_reader(drain, pipes.err[0], std::ref(result.err));
+  std::thread out_reader, err_reader;
+  try {
+    out_reader = std::thread(drain, pipes.out[0], std::ref(result.out));
+    err_reader = std::thread(drain, pipes.err[0], std::ref(result.err));
+  } catch (const std::system_error& error) {
+    // Its output cannot be read: the run is undone, as at a time limit, and said to have failed.
+    end_process_group(child);
+    if (setup.interruption) {
+      const auto held = setup.interruption->hold();
+      setup.interruption->set_child(0);
+    }
+    if (out_reader.joinable()) {
+      out_reader.join();  // it closes its end
+    } else {
+      close(pipes.out[0]);
+    }
+    close(pipes.err[0]);  // its reader never started
+    throw std::runtime_error(std::string("cannot start a thread to read its output: ") + error.what());
+  }
   const int status = wait_for(child, start, timeout_seconds, waiting, result.timed_out);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   record_ending(result, status);

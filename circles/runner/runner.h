@@ -63,12 +63,15 @@ void end_process_group(pid_t group);
 struct RunSetup {
   std::map<std::string, std::string> files;   // name -> exact bytes
   std::map<std::string, std::string> copies;  // name -> a file copied in, not collected afterwards
-  std::vector<std::string> dirs;              // names to create as directories
-  std::map<std::string, std::string> links;   // name -> symlink target
-  std::vector<std::string> args;              // extra arguments (the circle programs ignore them)
-  long file_size_limit = -1;                  // bytes (ulimit -f); -1: unchanged
-  bool ignore_file_size_signal = false;       // SIGXFSZ ignored: an oversized write fails with EFBIG
-  std::string input;                          // standard input; empty: /dev/null
+  // Copies as hard links where the file system allows: no bytes copied, but what the program
+  // writes into one reaches its source, which the caller checks.
+  bool link_copies = false;
+  std::vector<std::string> dirs;             // names to create as directories
+  std::map<std::string, std::string> links;  // name -> symlink target
+  std::vector<std::string> args;             // extra arguments (the circle programs ignore them)
+  long file_size_limit = -1;                 // bytes (ulimit -f); -1: unchanged
+  bool ignore_file_size_signal = false;      // SIGXFSZ ignored: an oversized write fails with EFBIG
+  std::string input;                         // standard input; empty: /dev/null
   std::string directory;                 // run in this directory, which the caller made and keeps; empty: a fresh one
   bool as_nobody = false;                // drop to the user "nobody" first: a read-only directory binds root too
   Interruption* interruption = nullptr;  // registers the child and the directory while the run is under way

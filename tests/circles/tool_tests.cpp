@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -445,6 +446,62 @@ TEST(CirclesTool, AFullStandardOutputFailsTheRun) {
   }
 }
 
+// Each program gets the judge's point file linked, not copied: one that writes into it (cut short,
+// or rewritten in place at the same size) must leave the next one the points as they were.
+TEST(CirclesTool, AProgramThatWritesItsPointFileLeavesTheNextOneThePoints) {
+  const std::string points = "3\r\n0 0\r\n4 0\r\n0 3\r\n";
+  for (const std::string spoils : {": > CIRCLE.INP", "tr 0-9 9 < CIRCLE.INP > t && cat t > CIRCLE.INP"}) {
+    // farcircle fails with its point file as its message, so that the row shows what it got.
+    FakePrograms fake(Scripts{{"streamcircle", spoils + " && " + writes_circle("streamcircle", "2 1.5 2.5")},
+                              {"farcircle", "tr '\\r\\n' '  ' < circle.inp >&2; exit 1"}});
+    const RunResult result = tool({{"p.txt", points}}, {"p.txt", "--only", "streamcircle,farcircle", "--bin",
+                                                        fake.dir.string(), "--format", "csv"});
+    SCOPED_TRACE(spoils);
+    EXPECT_NE(result.out.find("streamcircle,ok,"), std::string::npos) << result.out << result.err;
+    EXPECT_NE(result.out.find("farcircle,failed,,,,,,,,exit 1: 3  0 0  4 0  0 3"), std::string::npos) << result.out;
+  }
+}
+
+// Short of memory or of threads, circles check gives the figures it gives without a limit, or
+// says in one line that memory ran out (status 4); it never aborts. ulimit -u binds only an
+// ordinary user; AddressSanitizer's shadow memory does not fit under ulimit -v.
+TEST(CirclesTool, UnderLimitsTheSameFiguresOrOneLine) {
+  GenOptions options;
+  options.count = 900000;  // above the size that is read in chunks and split over threads
+  options.shape = "disk";
+  options.range = 1000000000;
+  const std::map<std::string, std::string> files = {{"p.txt", generate_points(options)}, {"c.txt", "0 0 999990000"}};
+  auto limited = [&](const std::string& limit) {
+    RunSetup setup;
+    setup.files = files;
+    setup.args = {"-c", limit + " && exec \"$0\" check p.txt c.txt", CIRCLES_BIN};
+    return run_in_dir("/bin/sh", setup);
+  };
+  const RunResult free = limited("true");
+  ASSERT_EQ(free.exit_status, 1) << free.err;  // some points lie outside
+#if !defined(__SANITIZE_ADDRESS__)
+  for (long megabytes : {16, 32, 64, 128, 256, 1024}) {
+    const RunResult run = limited("ulimit -v " + std::to_string(megabytes << 10));
+    SCOPED_TRACE(std::to_string(megabytes) + " MiB");
+    if (run.exit_status == 4) {
+      EXPECT_TRUE(run.err == "circles: out of memory\n" || run.err == "circles: out of memory (in exact arithmetic)\n")
+          << run.err;
+    } else {
+      EXPECT_EQ(run.exit_status, free.exit_status) << run.err;
+      EXPECT_EQ(run.out, free.out);
+    }
+    if (megabytes == 1024) {
+      EXPECT_EQ(run.exit_status, free.exit_status);
+    }
+  }
+#endif
+  if (geteuid() != 0) {
+    const RunResult run = limited("{ ulimit -u 1 2>/dev/null || ulimit -p 1; }");  // bash, dash
+    EXPECT_EQ(run.exit_status, free.exit_status) << run.err;
+    EXPECT_EQ(run.out, free.out);
+  }
+}
+
 std::vector<XmlElement> svg_elements(const std::string& svg) {
   std::vector<XmlElement> elements;
   std::string why;
@@ -753,6 +810,16 @@ TEST(CirclesTool, HelpGivesTheExitStatuses) {
     EXPECT_EQ(help.exit_status, 0);
     for (const char* part : parts) EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
   }
+}
+
+// The help counts the programs of programs.tsv, in a word.
+TEST(CirclesTool, HelpCountsTheProgramsOfTheList) {
+  const char* const words[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+  const size_t count = std::size(programs::all);
+  const std::string word = count < std::size(words) ? words[count] : std::to_string(count);
+  const RunResult help = tool({}, {"--help"});
+  EXPECT_NE(help.out.find("Runs the " + word + " circle programs"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("(default: all " + word + ")"), std::string::npos) << help.out;
 }
 
 // The options of each command's --help and of the manual page are the same, and the page

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <regex>
@@ -601,27 +602,109 @@ TEST(CirclesPointFile, ReadTheSameAtAnyThreadCount) {
     text.insert(text.find(' ', text.size() * 3 / 4) + 1, std::string(odd) + " ");
     texts.push_back(text);
   }
+  // Small files too, in chunks of a few bytes, so that cuts fall everywhere.
+  for (const char* small :
+       {"3\r\n1 2\r\n-3 4.5\r\n0 -0.25\r\n", "3\r\n1 2\r\n-3 4.5\r\n0 -0.25\r\n4 4\r\n",
+        "2\r\n1\r\n\r\n\r\n2 3\r\r\r4\r\n", "2 1 2 3", "2\r\n1 2\r\n3 4x\r\n", "\r\n\r\n  1\n5 5\n"}) {
+    texts.push_back(small);
+  }
+  auto fields = [](const PointSet& p) {
+    return std::tie(p.x, p.y, p.big_x, p.big_y, p.lines, p.native, p.scale, p.integers, p.fit_int32,
+                    p.within_wrap_reach, p.data_after_points_line, p.source);
+  };
+  auto read = [](const std::string& path, const common::RunOptions& options, std::string& error) {
+    try {
+      return read_point_file(path, options);
+    } catch (const std::runtime_error& failure) {
+      error = failure.what();
+      return PointSet();
+    }
+  };
   for (const std::string& text : texts) {
     const std::string path = temporary_file(text);
-    std::string one_error, many_error;
-    PointSet one, many;
-    try {
-      one = read_point_file(path, 1);
-    } catch (const std::runtime_error& error) {
-      one_error = error.what();
-    }
-    try {
-      many = read_point_file(path, 4);
-    } catch (const std::runtime_error& error) {
-      many_error = error.what();
+    std::string one_error;
+    const PointSet one = read(path, common::RunOptions{}, one_error);
+    for (unsigned threads : {2u, 3u, 7u, 16u}) {
+      common::RunOptions options;
+      options.threads = threads;
+      options.parallel_from = 0;
+      options.chunk_size = text.size() < 1000 ? 1 + threads : size_t{1} << (14 + threads % 5);
+      std::string many_error;
+      const PointSet many = read(path, options, many_error);
+      EXPECT_EQ(many_error, one_error);
+      EXPECT_TRUE(fields(many) == fields(one)) << text.size() << " bytes, " << one.size() << " points, " << threads;
     }
     unlink(path.c_str());
-    auto fields = [](const PointSet& p) {
-      return std::tie(p.x, p.y, p.big_x, p.big_y, p.lines, p.native, p.scale, p.integers, p.fit_int32,
-                      p.within_wrap_reach, p.data_after_points_line, p.source);
-    };
-    EXPECT_EQ(many_error, one_error);
-    EXPECT_TRUE(fields(many) == fields(one)) << text.size() << " bytes, " << one.size() << " points";
+  }
+}
+
+// A file of `size` bytes: `start`, then `fill` to the end, made as it is read; it counts what was read.
+class HostileSource final : public common::ByteSource {
+ public:
+  HostileSource(std::string start, char fill, uint64_t size) : start_(std::move(start)), fill_(fill), size_(size) {}
+  common::Chunk read(unsigned char* buffer, size_t capacity) override {
+    const common::Chunk got = read_at(offset_, buffer, capacity);
+    offset_ += got.size;
+    return got;
+  }
+  uint64_t size_hint() const override { return size_; }
+  common::Chunk read_at(uint64_t offset, unsigned char* buffer, size_t capacity) const override {
+    const size_t size = static_cast<size_t>(std::min<uint64_t>(capacity, size_ - std::min(offset, size_)));
+    for (size_t k = 0; k < size; ++k) {
+      buffer[k] = static_cast<unsigned char>(offset + k < start_.size() ? start_[offset + k] : fill_);
+    }
+    bytes_read += size;
+    return {size, 0};
+  }
+  mutable std::atomic<uint64_t> bytes_read{0};
+
+ private:
+  std::string start_;
+  char fill_;
+  uint64_t size_;
+  uint64_t offset_ = 0;
+};
+
+// Hostile files of 2 GB end early, with what a whole read would say: a bad token after the bytes
+// before it and one block (on one thread or several), what follows the last point after its first
+// byte. A run of blanks is read to its end, as that is the only way to know that nothing follows.
+TEST(CirclesPointFile, HostileFilesStopEarly) {
+  const uint64_t gigabytes = uint64_t{2} << 30, bound = uint64_t{64} << 20;
+  struct Case {
+    std::string start;
+    char fill;
+    const char* message;
+  };
+
+  std::string nuls;
+  for (int k = 0; k < 40; ++k) nuls += "\\x00";
+  const Case cases[] = {
+      {"", '\0', "the count \"NULS...\" is not a number"},
+      {"3\r\n0 0\r\n1 0\r\n0 1\r\n", '\0', "warning at line 5"},
+      {"1\r\n", '7',
+       "\"7777777777777777777777777777777777777777...\" is too long for a number (more than 65536 characters)"},
+      {"1\r\n1 -", 'x', "\"-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not a number"},
+      {"1\r\n1 2e", '9', "\"2e99999999999999999999999999999999999999...\" has an exponent beyond 1000"},
+  };
+  for (const Case& c : cases) {
+    for (unsigned threads : {1u, 4u}) {
+      HostileSource source(c.start, c.fill, gigabytes);
+      common::RunOptions options;
+      options.threads = threads;
+      std::string said = "no error";
+      bool form = false;
+      try {
+        const PointSet points = read_points(source, "h.txt", options, {}, form);
+        said = "warning at line " + std::to_string(points.data_after_points_line);
+      } catch (const std::runtime_error& error) {
+        said = error.what();
+        said = said.substr(said.find(": ", said.find(": ") + 1) + 2);
+      }
+      std::string want = c.message;
+      if (want.find("NULS") != std::string::npos) want.replace(want.find("NULS..."), 7, nuls + "...");
+      EXPECT_EQ(said, want) << threads;
+      EXPECT_LE(source.bytes_read.load(), bound) << c.message << ", " << threads << " threads";
+    }
   }
 }
 
