@@ -59,7 +59,14 @@ std::vector<std::string> checked_arguments(const CLI::App& app, int argc, char**
           continue;
         }
       }
-      if (positionals == positional_options().size()) {
+      if (command == &app && !options_ended &&
+          !app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == word; }).empty()) {
+        throw UsageError("the command '" + word + "' comes first: circles " + word + " ...; a file of that name is ./" +
+                         word);
+      }
+      size_t room = 0;  // how many words the positional arguments take
+      for (const CLI::Option* option : positional_options()) room += option->get_items_expected_max();
+      if (positionals == room) {
         throw UsageError("unexpected argument '" + word + "'", command_name);
       }
       ++positionals;
@@ -139,15 +146,30 @@ int finish_output(int status, int failure) {
 const int all_ran = 0, unusable = 1, some_failed = 3;
 
 struct TableOptions {
-  std::string file, svg_path, bin_dir, only, timeout;
-  std::string format;  // "" (the table), table, csv, tsv or json: the last of --format, --json and --csv
-  bool quiet = false, require_enclosing = false;
+  std::vector<std::string> files;
+  std::string svg_path, bin_dir, only, timeout, margin;
+  std::string format;  // "" (the table), table, csv, tsv, json or jsonl: the last of --format, --json and --csv
+  bool quiet = false, require_enclosing = false, exact = false;
 };
 
 struct CheckOptions {
-  std::string points, circle, svg_path;
-  bool json = false;
+  std::string points, circle, svg_path, margin;
+  bool json = false, exact = false;
 };
+
+// --margin X or --exact; neither: what the circle's digits can explain.
+Margin margin_of(const std::string& text, bool exact, const std::string& command) {
+  Margin margin;
+  if (exact && !text.empty()) throw UsageError("--margin and --exact cannot both be given", command);
+  if (exact) margin.kind = Margin::exact;
+  if (text.empty()) return margin;
+  margin.kind = Margin::given;
+  if (parse_decimal(text, margin.value)) throw UsageError("--margin: '" + text + "' is not a number", command);
+  if (sgn(margin.value.digits) < 0) {
+    throw UsageError("--margin: '" + text + "' is negative; a margin is a distance, 0 or more", command);
+  }
+  return margin;
+}
 
 struct GenText {
   std::string count, range, decimals, seed, out;
@@ -246,14 +268,16 @@ Report report_on(const PointSet& points, const std::string& file, unsigned threa
   Report report;
   report.file = file == "-" ? standard_input_name : file;
   report.points = &points;
+  report.point_count = points.size();
   report.hull = convex_hull(points, threads);
   report.smallest = smallest_circle(points, report.hull);
   return report;
 }
 
-Verdict judged(const PointSet& points, const Report& report, const WrittenCircle& circle, unsigned threads) {
+Verdict judged(const PointSet& points, const Report& report, const WrittenCircle& circle, const Margin& margin,
+               unsigned threads) {
   Progress progress{"checking a circle"};
-  Verdict verdict = judge_circle(points, report.hull, circle, report.smallest, threads, ticks_of(progress));
+  Verdict verdict = judge_circle(points, report.hull, circle, report.smallest, margin, threads, ticks_of(progress));
   progress_done(progress);
   return verdict;
 }
@@ -275,62 +299,113 @@ bool load_points(const std::string& file, const common::RunOptions& options, Poi
   return true;
 }
 
-std::string table_in(const Report& report, const std::string& format, bool quiet) {
-  if (format == "json") return json_text(report);
-  if (format == "csv" || format == "tsv") return rows_text(report, format == "csv" ? ',' : '\t');
-  return table_text(report, !quiet);
+// Of two exit statuses of circles FILE, the worse: a file that cannot be used, then a program that failed.
+int worse(int a, int b) {
+  const auto rank = [](int status) { return status == unusable ? 2 : status == some_failed ? 1 : 0; };
+  return rank(a) >= rank(b) ? a : b;
+}
+
+struct TableRun {
+  const TableOptions& options;
+  std::vector<std::string> only;
+  double timeout = 0;
+  Margin margin;
+  common::RunOptions run_options;
+  Interruption& interruption;
+};
+
+// Judges one point file into `report`, its points held only while it runs.
+int judge_file(const TableRun& run, const std::string& file, Report& report) {
+  PointSet points;
+  if (!load_points(file, run.run_options, points)) return unusable;
+  report = report_on(points, file, run.run_options.threads);
+  int status = all_ran;
+  // Written once; each program gets a copy.
+  ScratchDirectory folder(&run.interruption, "circles-points");
+  const std::string point_path = folder.path + "/points.txt";
+  if (!write_point_file(points, point_path)) {
+    fprintf(stderr, "circles: %s: cannot write the points for the programs: %s\n", point_path.c_str(), strerror(errno));
+    return unusable;
+  }
+  folder.release();
+  for (const Method& method : methods) {
+    if (!run.only.empty() && std::find(run.only.begin(), run.only.end(), method.name) == run.only.end()) continue;
+    MethodRun method_run = run_method(method, points, point_path, program_path(method, run.options.bin_dir),
+                                      run.timeout, &run.interruption);
+    if (method_run.status == MethodRun::ok) {
+      method_run.verdict = judged(points, report, method_run.circle, run.margin, run.run_options.threads);
+    }
+    // A program skipped because it cannot read the points fails only the runs that asked for it by name.
+    const bool failed =
+        method_run.status == MethodRun::failed || (method_run.status == MethodRun::skipped && !run.only.empty()) ||
+        (run.options.require_enclosing && method_run.status == MethodRun::ok && !method_run.verdict.outside.empty());
+    if (failed) status = some_failed;
+    report.runs.push_back(std::move(method_run));
+  }
+  const bool drawn = draw(report, run.options.svg_path);
+  report.points = nullptr;
+  return drawn ? status : unusable;
 }
 
 int table(const TableOptions& options, Interruption& interruption) {
-  const std::vector<std::string> only = only_names(options.only);
-  const std::string formats[] = {"", "table", "csv", "tsv", "json"};
+  TableRun run{options,
+               only_names(options.only),
+               0,
+               margin_of(options.margin, options.exact, ""),
+               common::run_options_from_environment(),
+               interruption};
+  const std::string formats[] = {"", "table", "csv", "tsv", "json", "jsonl"};
   if (std::find(std::begin(formats), std::end(formats), options.format) == std::end(formats)) {
-    throw UsageError("--format: unknown format " + quoted(options.format) + " (table, csv, tsv, json)");
+    throw UsageError("--format: unknown format " + quoted(options.format) + " (table, csv, tsv, json, jsonl)");
   }
-  const double timeout =
+  run.timeout =
       options.timeout.empty() ? 0 : static_cast<double>(whole_number("--timeout", options.timeout, 1, 1000000, ""));
   if (!options.format.empty() && options.svg_path == "-") {
     throw UsageError("--svg - writes the picture to standard output, where the " + options.format + " would go");
   }
-  if (options.file != "-" && !options.svg_path.empty() && same_file(options.svg_path, options.file)) {
-    throw UsageError("--svg: " + quoted(options.svg_path) + " is the point file; the picture would overwrite it");
+  if (options.files.size() > 1 && !options.svg_path.empty()) {
+    throw UsageError("--svg draws one point file; " + std::to_string(options.files.size()) + " are given");
   }
-  PointSet points;
-  const common::RunOptions run_options = common::run_options_from_environment();
-  if (!load_points(options.file, run_options, points)) return unusable;
-  Report report = report_on(points, options.file, run_options.threads);
+  if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
+    throw UsageError("standard input (-) can be read only once");
+  }
+  for (const std::string& file : options.files) {
+    if (file != "-" && !options.svg_path.empty() && same_file(options.svg_path, file)) {
+      throw UsageError("--svg: " + quoted(options.svg_path) + " is the point file; the picture would overwrite it");
+    }
+  }
   // Orphans of a program come to this process, which waits for their end.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  std::string point_path;
-  try {
-    // Written once; each program gets a copy.
-    ScratchDirectory folder(&interruption, "circles-points");
-    point_path = folder.path + "/points.txt";
-    if (!write_point_file(points, point_path)) {
-      fprintf(stderr, "circles: %s: cannot write the points for the programs: %s\n", point_path.c_str(),
-              strerror(errno));
-      return unusable;
+  const std::string& format = options.format;
+  const bool rows = format == "csv" || format == "tsv";
+  const char separator = format == "csv" ? ',' : '\t';
+  const bool array = format == "json" && options.files.size() > 1;
+  if (rows) write_stdout(rows_text(Report{}, separator, true));
+  if (array) write_stdout("[\n");
+  std::vector<Report> table_reports;  // without their points
+  int status = all_ran;
+  bool first = true;
+  for (const std::string& file : options.files) {
+    Report report;
+    int file_status = unusable;
+    try {
+      file_status = judge_file(run, file, report);
+    } catch (const std::runtime_error& error) {
+      fprintf(stderr, "circles: %s\n", error.what());
     }
-    folder.release();
-    int status = all_ran;
-    for (const Method& method : methods) {
-      if (!only.empty() && std::find(only.begin(), only.end(), method.name) == only.end()) continue;
-      MethodRun run =
-          run_method(method, points, point_path, program_path(method, options.bin_dir), timeout, &interruption);
-      if (run.status == MethodRun::ok) run.verdict = judged(points, report, run.circle, run_options.threads);
-      // A program skipped because it cannot read the points fails only the runs that asked for it by name.
-      const bool failed = run.status == MethodRun::failed || (run.status == MethodRun::skipped && !only.empty()) ||
-                          (options.require_enclosing && run.status == MethodRun::ok && !run.verdict.outside.empty());
-      if (failed) status = some_failed;
-      report.runs.push_back(std::move(run));
-    }
-    if (!draw(report, options.svg_path)) return unusable;
-    if (options.svg_path != "-") write_stdout(table_in(report, options.format, options.quiet));
-    return status;
-  } catch (const std::runtime_error& error) {
-    fprintf(stderr, "circles: %s\n", error.what());
-    return unusable;
+    status = worse(status, file_status);
+    // A file whose points cannot be read has no rows; the others show what they have.
+    if (report.point_count == 0 || options.svg_path == "-") continue;
+    // Each file's rows as soon as it is judged; the table, which lines up all of them, at the end.
+    if (rows) write_stdout(rows_text(report, separator, false));
+    if (format == "jsonl") write_stdout(json_lines(report));
+    if (format == "json") write_stdout((first ? "" : ",\n") + json_text(report));
+    if (format.empty() || format == "table") table_reports.push_back(std::move(report));
+    first = false;
   }
+  if (array) write_stdout("]\n");
+  if (!table_reports.empty()) write_stdout(table_text(table_reports, !options.quiet));
+  return status;
 }
 
 // 0: every point inside the circle's margin; 1: some outside; 2: the input is wrong.
@@ -350,6 +425,7 @@ int check(const CheckOptions& options) {
   WrittenCircle circle;
   const std::string circle_name = options.circle == "-" ? standard_input_name : options.circle;
   const common::RunOptions run_options = common::run_options_from_environment();
+  const Margin margin = margin_of(options.margin, options.exact, "check");
   if (!load_points(options.points, run_options, points)) return 2;
   try {
     circle = parse_circle_file(read_whole_file(options.circle), circle_name);
@@ -364,7 +440,7 @@ int check(const CheckOptions& options) {
   run.status = MethodRun::ok;
   run.circle = circle;
   run.circle_text = circle.text[0] + " " + circle.text[1] + " " + circle.text[2];
-  run.verdict = judged(points, report, circle, run_options.threads);
+  run.verdict = judged(points, report, circle, margin, run_options.threads);
   report.runs.push_back(std::move(run));
   if (!draw(report, options.svg_path)) return 2;
   if (options.svg_path != "-") write_stdout(options.json ? check_json(report) : check_text(report));
@@ -396,14 +472,15 @@ int main(int argc, char** argv) {
              "See circles(1).");
 
   TableOptions table_options;
-  app.add_option("FILE", table_options.file, "the point file; - reads standard input");
+  app.add_option("FILE", table_options.files, "the point files, judged in turn; - reads standard input");
   const auto format_is = [&](const char* format) {
     return [&table_options, format] { table_options.format = format; };
   };
   app.add_flag_callback("--json", format_is("json"), "print JSON instead of the table (as --format json)")
       ->trigger_on_parse();
   app.add_flag_callback("--csv", format_is("csv"), "print the rows as CSV (as --format csv)")->trigger_on_parse();
-  app.add_option("--format", table_options.format, "table (the default), csv, tsv or json")
+  app.add_option("--format", table_options.format,
+                 "table (the default), csv, tsv, json or jsonl (csv, tsv, jsonl: a row per file and program)")
       ->type_name("FORMAT")
       ->trigger_on_parse();
   app.add_flag("--quiet", table_options.quiet, "print the table without the legend");
@@ -418,6 +495,11 @@ int main(int argc, char** argv) {
       ->type_name("SECONDS");
   app.add_flag("--require-enclosing", table_options.require_enclosing,
                "exit 3 also when a circle leaves a point outside");
+  const char* const margin_help =
+      "count a point outside when it lies more than X beyond the radius (default: half a unit in the last "
+      "written place of each of the circle's numbers)";
+  app.add_option("--margin", table_options.margin, margin_help)->type_name("X");
+  app.add_flag("--exact", table_options.exact, "no margin: every point beyond the radius is outside");
 
   CheckOptions check_options;
   CLI::App* check_command = app.add_subcommand("check", "judge a circle file against a point file, exactly");
@@ -431,6 +513,8 @@ int main(int argc, char** argv) {
                    "the circle file: centre x, centre y, radius; - reads standard input")
       ->required();
   check_command->add_flag("--json", check_options.json, "print JSON");
+  check_command->add_option("--margin", check_options.margin, margin_help)->type_name("X");
+  check_command->add_flag("--exact", check_options.exact, "no margin: every point beyond the radius is outside");
   check_command
       ->add_option("--svg", check_options.svg_path,
                    "draw the points, the circle and the smallest circle; - for standard output")
@@ -471,7 +555,7 @@ int main(int argc, char** argv) {
       return finish_output(generate(gen_options_of(gen_text, shape), gen_text.out), 1);
     }
     if (*check_command) return finish_output(check(check_options), 2);  // 1 would say a point lies outside
-    if (table_options.file.empty()) throw UsageError("no point file given");
+    if (table_options.files.empty()) throw UsageError("no point file given");
     return finish_output(table(table_options, interruption), unusable);
   } catch (const UsageError& error) {
     return usage_error(error);

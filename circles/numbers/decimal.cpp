@@ -44,6 +44,7 @@ const char* parse_decimal(std::string_view token, Decimal& out) {
     out.digits.set_str(digits, 10);
   }
   long scale = fraction - exponent;
+  out.written_places = scale;
   if (scale < 0) {
     out.digits *= pow10(static_cast<int>(-scale));
     scale = 0;

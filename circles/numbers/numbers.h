@@ -14,6 +14,9 @@ namespace circles {
 struct Decimal {
   mpz_class digits;
   int scale = 0;
+  // The place of the last digit as written, trailing zeros kept: 3 for "2.000", 0 for "2",
+  // -3 for "2e3". Half a unit there is what the writing may have rounded away.
+  long written_places = 0;
 };
 
 // A decimal token: optional sign, digits with an optional point, optional exponent.

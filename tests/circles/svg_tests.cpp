@@ -17,6 +17,9 @@ namespace {
 
 // What `circles` draws for the points and, per program, the circle it wrote.
 std::string picture(const std::string& points_text, const std::vector<std::pair<std::string, std::string>>& circles) {
+  // The circles are typed short; they are judged as the programs' three decimals would be.
+  Margin three_decimals{Margin::given, {}};
+  parse_decimal("0.0012071067811865475", three_decimals.value);
   const PointSet points = parse_points(points_text, "p.txt");
   Report report;
   report.file = "p.txt";
@@ -29,7 +32,7 @@ std::string picture(const std::string& points_text, const std::vector<std::pair<
     run.status = MethodRun::ok;
     run.circle_text = text;
     EXPECT_TRUE(parse_circle_text(text, run.circle)) << text;
-    run.verdict = judge_circle(points, report.hull, run.circle, report.smallest);
+    run.verdict = judge_circle(points, report.hull, run.circle, report.smallest, three_decimals);
     report.runs.push_back(std::move(run));
   }
   return svg_text(report);

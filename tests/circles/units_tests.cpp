@@ -193,12 +193,13 @@ TEST(CirclesJudge, MarginIsDecidedExactly) {
     EXPECT_EQ(verdict.outside.size(), c.outside) << c.points;
   }
   // a radius with more decimals than the points, and a zero radius
-  EXPECT_EQ(judge_circle(points_of("1\n2.0012071 0\n"), circle_of("0 0 1.99999999"), smallest).outside.size(), 1u);
-  EXPECT_EQ(judge_circle(points_of("1\n0.0012071 0\n"), circle_of("0 0 0"), smallest).outside.size(), 0u);
-  EXPECT_EQ(judge_circle(points_of("1\n0.0012072 0\n"), circle_of("0 0 0"), smallest).outside.size(), 1u);
+  EXPECT_EQ(judge_circle(points_of("1\n2.0012071 0\n"), circle_of("0.000 0.000 1.99999999"), smallest).outside.size(),
+            1u);
+  EXPECT_EQ(judge_circle(points_of("1\n0.0012071 0\n"), circle_of("0.000 0.000 0.000"), smallest).outside.size(), 0u);
+  EXPECT_EQ(judge_circle(points_of("1\n0.0012072 0\n"), circle_of("0.000 0.000 0.000"), smallest).outside.size(), 1u);
   // a negative radius encloses nothing beyond its margin
-  EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0 0 -0.001"), smallest).outside.size(), 0u);
-  EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0 0 -1"), smallest).outside.size(), 1u);
+  EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0.000 0.000 -0.001"), smallest).outside.size(), 0u);
+  EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0.000 0.000 -1.000"), smallest).outside.size(), 1u);
 }
 
 TEST(CirclesJudge, ExcessAndRatio) {
@@ -214,6 +215,8 @@ TEST(CirclesJudge, ExcessAndRatio) {
 
 // Every figure exact at every magnitude; each worked out separately to more digits than shown.
 TEST(CirclesJudge, FiguresAreExactAtEveryMagnitude) {
+  // 5e299 with three decimals: the margin of three written decimals, not of its one digit
+  const std::string half_1e300 = "5" + std::string(299, '0') + ".000 0.000 5" + std::string(299, '0') + ".000";
   struct Case {
     const char* what;
     const char* points;
@@ -228,7 +231,7 @@ TEST(CirclesJudge, FiguresAreExactAtEveryMagnitude) {
        "3\n2147483647 -2147483648\n-2147483648 2147483647\n0 0\n",
        "-4611686016279904300.000 -4611686016279904300.000 6521908909629390800.000", 0, "0.0000", "2147483647.500",
        "3037000499.269"},
-      {"1e300: the point at -1 lies 1 beyond", "3\n1e300 0\n0 0\n-1 0\n", "5e299 0 5e299", 1, "1.0000", "1.000",
+      {"1e300: the point at -1 lies 1 beyond", "3\n1e300 0\n0 0\n-1 0\n", half_1e300.c_str(), 1, "1.0000", "1.000",
        "500000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
        "000000000000000000000000000000000000000000000000000000000000000000000000000000.500"},
@@ -239,7 +242,7 @@ TEST(CirclesJudge, FiguresAreExactAtEveryMagnitude) {
       {"mixed magnitudes: a millionth and 10^12", "2\n0.000001 0\n1000000000000 0\n", "500000000000 0 499999999999.999",
        0, "0.0010", "1.000", "500000000000.000"},
       {"a radius of 0 on the single point", "1\n3 3\n", "3 3 0", 0, "0.0000", "", "0.000"},
-      {"a radius of 0 beside the single point", "1\n3 3\n", "3 4 0", 1, "1.0000", "", "0.000"},
+      {"a radius of 0 beside the single point", "1\n3 3\n", "3.000 4.000 0.000", 1, "1.0000", "", "0.000"},
       {"a single point inside a circle", "1\n5 -3\n", "5 -3 2", 0, "0.0000", "", "0.000"},
   };
   for (const Case& c : cases) {
@@ -391,9 +394,9 @@ TEST(CirclesJudge, TheSameAtAnyThreadCount) {
   const std::vector<size_t> hull = convex_hull(p);
   const ExactCircle smallest = smallest_circle(p, hull);
   for (const char* circle : {"0 0 2000000", "3.5 -2 999990", "0 0 500000", "1000000 0 10"}) {
-    const Verdict one = judge_circle(p, hull, circle_of(circle), smallest, 1);
+    const Verdict one = judge_circle(p, hull, circle_of(circle), smallest, {}, 1);
     for (unsigned threads : {2u, 5u}) {
-      const Verdict many = judge_circle(p, hull, circle_of(circle), smallest, threads);
+      const Verdict many = judge_circle(p, hull, circle_of(circle), smallest, {}, threads);
       EXPECT_EQ(many.outside, one.outside) << circle << " " << threads;
       EXPECT_EQ(many.farthest2, one.farthest2) << circle;
     }
@@ -841,3 +844,42 @@ TEST(CirclesGenerator, EachShape) {
 }
 
 }  // namespace
+
+// The margin of a circle is what its own digits can explain, unless set or none.
+TEST(CirclesJudge, MarginOfTheWrittenDigits) {
+  const std::string seventeen = "0.00000000000000000 0.00000000000000000 1.00000000000000000";
+  Margin exact{Margin::exact, {}}, tenth{Margin::given, {}};
+  parse_decimal("0.1", tenth.value);
+  struct Case {
+    const char* points;
+    std::string circle;
+    Margin margin;
+    size_t outside;
+    const char* margin_text;  // seven decimals, or four significant digits where those show 0
+    const char* excess;       // as shown to four decimals
+  };
+  const Case cases[] = {
+      // 2e-16 beyond a circle of 17 decimals, whose margin is 0.5e-17 * (1 + sqrt 2)
+      {"1\n1.0000000000000002 0\n", seventeen, {}, 1, "1.207e-17", "2.000e-16"},
+      {"1\n1.00000000000000001 0\n", seventeen, {}, 0, "1.207e-17", "1.000e-17"},
+      {"1\n1.0000000000000002 0\n", "0.000 0.000 1.000", {}, 0, "0.0012071", "2.000e-16"},
+      // whole numbers explain half a unit each: 0.5 + 0.5 * sqrt 2
+      {"1\n2.2 0\n", "0 0 1", {}, 0, "1.2071068", "1.2000"},
+      {"1\n2.3 0\n", "0 0 1", {}, 1, "1.2071068", "1.3000"},
+      // a radius in thousands, 1e3: half a thousand, beside a centre of three decimals
+      {"1\n1500 0\n", "0.000 0.000 1e3", {}, 0, "500.0007071", "500.0000"},
+      {"1\n1500.1 0\n", "0.000 0.000 1e3", {}, 1, "500.0007071", "500.1000"},
+      {"1\n1.0000001 0\n", "0.000 0.000 1.000", exact, 1, "0.0000000", "1.000e-07"},
+      {"1\n1 0\n", "0.000 0.000 1.000", exact, 0, "0.0000000", "0.0000"},
+      {"1\n1.1 0\n", "0 0 1", tenth, 0, "0.1000000", "0.1000"},
+      {"1\n1.1000001 0\n", "0 0 1", tenth, 1, "0.1000000", "0.1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.points) + " in " + c.circle);
+    const PointSet p = points_of(c.points);
+    const Verdict verdict = judge_circle(p, circle_of(c.circle), smallest_circle(p, convex_hull(p)), c.margin);
+    EXPECT_EQ(verdict.outside.size(), c.outside);
+    EXPECT_EQ(margin_text(verdict, 7), c.margin_text);
+    EXPECT_EQ(shown_excess(verdict, 4), c.excess);
+  }
+}
