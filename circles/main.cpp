@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "circles/gen/gen.h"
 #include "circles/run/run.h"
@@ -29,6 +31,8 @@ int usage_error(const UsageError& error) {
   fprintf(stderr, "circles: %s\nTry '%s'.\n", error.what(), help.c_str());
   return 2;
 }
+
+std::string version_text();
 
 // Checks the words of the command line against the options that `app` and its subcommands
 // declare, says the first fault in plain words, and hands CLI11 each option with its value
@@ -82,6 +86,7 @@ std::vector<std::string> checked_arguments(const CLI::App& app, int argc, char**
     if (!takes_value && equals != std::string::npos) {
       throw UsageError("option '" + name + "' takes no value", command_name);
     }
+    if (takes_value && equals + 1 == word.size()) throw UsageError("option '" + name + "' needs a value", command_name);
     if (takes_value && equals == std::string::npos) {
       if (i + 1 == argc || (argv[i + 1][0] == '-' && argv[i + 1][1] == '-')) {
         throw UsageError("option '" + name + "' needs a value", command_name);
@@ -90,6 +95,12 @@ std::vector<std::string> checked_arguments(const CLI::App& app, int argc, char**
       continue;
     }
     words.push_back(word);
+  }
+  // --version prints the version and nothing else; a word beside it would be silently dropped.
+  const bool version = std::find(words.begin(), words.end(), "--version") != words.end();
+  if (version && words.size() > 2) {
+    const std::string other = words[1] == "--version" ? words[2] : words[1];
+    throw UsageError("--version goes alone; '" + other + "' is not used with it", command_name);
   }
   if (!help_asked) {
     const std::vector<const CLI::Option*> expected = positional_options();
@@ -291,6 +302,10 @@ bool load_points(const std::string& file, const common::RunOptions& options, Poi
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
     return false;
+  } catch (const std::bad_alloc&) {
+    fprintf(stderr, "circles: %s: out of memory reading the points\n",
+            file == "-" ? standard_input_name : file.c_str());
+    return false;
   }
   if (points.data_after_points_line != 0) {
     fprintf(stderr, "circles: %s: line %ld: warning: the file goes on after its %zu points; the rest is not read\n",
@@ -348,6 +363,9 @@ int judge_file(const TableRun& run, const std::string& file, Report& report) {
 }
 
 int table(const TableOptions& options, Interruption& interruption) {
+  // What runs killed (even by SIGKILL) could not remove.
+  remove_stale_directories("circles-points");
+  remove_stale_directories("circle-run");
   TableRun run{options,
                only_names(options.only),
                0,
@@ -392,10 +410,13 @@ int table(const TableOptions& options, Interruption& interruption) {
       file_status = judge_file(run, file, report);
     } catch (const std::runtime_error& error) {
       fprintf(stderr, "circles: %s\n", error.what());
+    } catch (const std::bad_alloc&) {
+      fprintf(stderr, "circles: %s: out of memory\n", file == "-" ? standard_input_name : file.c_str());
+      report = Report{};  // what it holds may be half made
     }
     status = worse(status, file_status);
-    // A file whose points cannot be read has no rows; the others show what they have.
-    if (report.point_count == 0 || options.svg_path == "-") continue;
+    // A file that cannot be used has no rows; the others show what they have.
+    if (file_status == unusable || options.svg_path == "-") continue;
     // Each file's rows as soon as it is judged; the table, which lines up all of them, at the end.
     if (rows) write_stdout(rows_text(report, separator, false));
     if (format == "jsonl") write_stdout(json_lines(report));
@@ -447,6 +468,24 @@ int check(const CheckOptions& options) {
   return report.runs.front().verdict.outside.empty() ? 0 : 1;
 }
 
+// The usage line of circles itself: files or a command, never both.
+struct Usage : CLI::Formatter {
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    if (app->get_parent()) return CLI::Formatter::make_usage(app, std::move(name));
+    return "Usage: circles [OPTIONS] FILE...\n       circles check|gen|run ... (see circles COMMAND --help)\n";
+  }
+};
+
+// What built this circles: its version and commit, the compiler, and the exact-arithmetic libraries.
+std::string version_text() {
+#ifdef __clang__
+  const std::string compiler = "clang " __clang_version__;
+#else
+  const std::string compiler = "GCC " __VERSION__;
+#endif
+  return "circles " CIRCLES_VERSION "\ncommit " CIRCLES_COMMIT "\ncompiler " + compiler + "\n" + library_versions();
+}
+
 const char table_statuses[] =
     "Exit status: 0 when every program ran and wrote a circle (one skipped because it cannot read\n"
     "the points counts only when --only names it); 1 when the point file cannot be used or the\n"
@@ -461,15 +500,27 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "run") return finish_output(run_command(argc - 1, argv + 1), 125);
 
   Interruption interruption;
-  const SignalWatch signal_watch(interruption);
+  std::optional<SignalWatch> signal_watch;
+  try {
+    signal_watch.emplace(interruption);
+  } catch (const std::system_error& error) {
+    // Its thread cannot start: what is left of memory or processes would not carry a run.
+    fprintf(stderr, "circles: out of memory: cannot start a thread (%s)\n", error.what());
+    return 1;
+  }
 
   CLI::App app{"Runs the four circle programs on a point file and judges each circle exactly.", "circles"};
   // A repeated option: the last one wins, for every option.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.set_version_flag("--version", "circles " CIRCLES_VERSION);
+  app.set_version_flag("--version", version_text());
+  app.formatter(std::make_shared<Usage>());
   app.footer(std::string("Point files: the count, then x y per point; integers or reals; any line ends.\n") +
              "circles run NAME [DIR] runs one program in DIR; see circles run --help.\n" + table_statuses +
-             "See circles(1).");
+             "See circles(1).\n\n"
+             "Examples:\n"
+             "  circles points.txt --svg points.svg     the table, and a picture of the points and circles\n"
+             "  circles *.txt --csv > rows.csv          a row per file and program, to join in a spreadsheet\n"
+             "  circles check points.txt c.txt --exact  is every point within c.txt's radius, exactly?");
 
   TableOptions table_options;
   app.add_option("FILE", table_options.files, "the point files, judged in turn; - reads standard input");
@@ -559,5 +610,8 @@ int main(int argc, char** argv) {
     return finish_output(table(table_options, interruption), unusable);
   } catch (const UsageError& error) {
     return usage_error(error);
+  } catch (const std::bad_alloc&) {
+    fprintf(stderr, "circles: out of memory\n");
+    return *check_command ? 2 : unusable;
   }
 }

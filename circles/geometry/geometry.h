@@ -62,6 +62,9 @@ std::string ratio_text(const Verdict& verdict, int decimals);
 // beyond it is never shown as 0 (as shown_excess).
 std::string excess_of(const PointSet& points, const WrittenCircle& circle, size_t i, int decimals);
 
+// "CGAL 5.5.1, GMP 6.2.1": the libraries the exact arithmetic is built on (GMP as loaded).
+std::string library_versions();
+
 // Exact: is sqrt(d2) > s + sqrt(c)? All on one integer grid, c >= 0.
 bool beyond_margin(const mpz_class& d2, const mpz_class& s, const mpz_class& c);
 
