@@ -390,6 +390,10 @@ TEST(CirclesTool, CommandLineErrors) {
       {{"p.txt", "--margin", "1", "--exact"}, "--margin and --exact cannot both be given"},
       {{"p.txt", "p.txt", "--svg", "o.svg"}, "--svg draws one point file; 2 are given"},
       {{"-", "-"}, "standard input (-) can be read only once"},
+      {{"p.txt", "--only="}, "option '--only' needs a value"},
+      {{"p.txt", "--timeout="}, "option '--timeout' needs a value"},
+      {{"--version", "p.txt"}, "--version goes alone; 'p.txt' is not used with it"},
+      {{"p.txt", "--version"}, "--version goes alone; 'p.txt' is not used with it"},
       {{"p.txt", "--bogus"}, "unknown option '--bogus'"},
       {{"p.txt", "-x"}, "unknown option '-x'"},
       {{"p.txt", "--svg"}, "option '--svg' needs a value"},
@@ -887,4 +891,48 @@ TEST(CirclesTool, ManyFilesInOneRun) {
                    row["smallest"]["r2_exact"].get<std::string>() + " " + row["margin_rule"].get<std::string>());
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"a.txt program 25/4 digits", "b.txt program 25/4 digits"}));
+}
+
+// The usage line shows the two forms that are accepted; --help ends with three examples that
+// run as shown; --version says what built it.
+TEST(CirclesTool, UsageExamplesAndVersion) {
+  const RunResult help = tool({}, {"--help"});
+  EXPECT_NE(help.out.find("\nUsage: circles [OPTIONS] FILE...\n       circles check|gen|run ..."), std::string::npos)
+      << help.out;
+  const std::string examples = help.out.substr(help.out.rfind("\nExamples:\n") + 11);
+  std::istringstream lines(examples);
+  size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.rfind("  circles ", 0), 0u) << line;
+  EXPECT_EQ(count, 3u) << examples;
+  const RunResult version = tool({}, {"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("circles [0-9.]+\ncommit ([0-9a-f]{12}|unknown)\n"
+                                                       "compiler (GCC|clang) [^\n]+\nCGAL [0-9.]+, GMP [0-9.]+\n")))
+      << version.out;
+}
+
+// The bash completion: commands first, then each command's options and their values.
+TEST(CirclesTool, BashCompletion) {
+  const struct {
+    const char* words;  // the command line up to the cursor, the last word the one completed
+    const char* offered;
+  } cases[] = {
+      {"circles ch", "check"},
+      {"circles p.txt --fo", "--format"},
+      {"circles p.txt --format j", "json jsonl"},
+      {"circles p.txt --only wr", "wrapcircle"},
+      {"circles check p.txt c.txt --ex", "--exact"},
+      {"circles gen --shape d", "disk duplicates"},
+      {"circles run fa", "farcircle"},
+      {"circles p.txt --mar", "--margin"},
+  };
+  for (const auto& c : cases) {
+    RunSetup setup;
+    setup.files = {{"completion", ""}};
+    const std::string script = std::string("source '") + CIRCLES_COMPLETION + "'; COMP_WORDS=(" + c.words +
+                               "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _circles; echo \"${COMPREPLY[*]}\"";
+    setup.args = {"-c", script};
+    const RunResult result = run_in_dir("/bin/bash", setup);
+    EXPECT_EQ(result.out, std::string(c.offered) + "\n") << c.words << result.err;
+  }
 }
