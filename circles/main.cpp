@@ -158,13 +158,13 @@ const int all_ran = 0, unusable = 1, some_failed = 3;
 
 struct TableOptions {
   std::vector<std::string> files;
-  std::string svg_path, bin_dir, only, timeout, margin;
+  std::string svg_path, bin_dir, only, timeout, margin, columns;
   std::string format;  // "" (the table), table, csv, tsv, json or jsonl: the last of --format, --json and --csv
   bool quiet = false, require_enclosing = false, exact = false;
 };
 
 struct CheckOptions {
-  std::string points, circle, svg_path, margin;
+  std::string points, circle, svg_path, margin, columns;
   bool json = false, exact = false;
 };
 
@@ -294,10 +294,11 @@ Verdict judged(const PointSet& points, const Report& report, const WrittenCircle
 }
 
 // Reads the point file, saying on standard error what went wrong or what was not read.
-bool load_points(const std::string& file, const common::RunOptions& options, PointSet& points) {
+bool load_points(const std::string& file, const common::RunOptions& options, const std::string& columns,
+                 PointSet& points) {
   try {
     Progress progress{"reading points"};
-    points = read_point_file(file, options, ticks_of(progress));
+    points = read_point_file(file, options, ticks_of(progress), columns);
     progress_done(progress);
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
@@ -332,7 +333,7 @@ struct TableRun {
 // Judges one point file into `report`, its points held only while it runs.
 int judge_file(const TableRun& run, const std::string& file, Report& report) {
   PointSet points;
-  if (!load_points(file, run.run_options, points)) return unusable;
+  if (!load_points(file, run.run_options, run.options.columns, points)) return unusable;
   report = report_on(points, file, run.run_options.threads);
   int status = all_ran;
   // Written once; each program gets a copy.
@@ -447,7 +448,7 @@ int check(const CheckOptions& options) {
   const std::string circle_name = options.circle == "-" ? standard_input_name : options.circle;
   const common::RunOptions run_options = common::run_options_from_environment();
   const Margin margin = margin_of(options.margin, options.exact, "check");
-  if (!load_points(options.points, run_options, points)) return 2;
+  if (!load_points(options.points, run_options, options.columns, points)) return 2;
   try {
     circle = parse_circle_file(read_whole_file(options.circle), circle_name);
   } catch (const std::runtime_error& error) {
@@ -514,7 +515,9 @@ int main(int argc, char** argv) {
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_version_flag("--version", version_text());
   app.formatter(std::make_shared<Usage>());
-  app.footer(std::string("Point files: the count, then x y per point; integers or reals; any line ends.\n") +
+  app.footer(std::string("Point files: the count, then x y per point; integers or reals; any line ends; or rows of\n") +
+             "x and y separated by commas, semicolons, tabs or blanks, with or without a header line,\n" +
+             "'#' comment lines and a count line.\n" +
              "circles run NAME [DIR] runs one program in DIR; see circles run --help.\n" + table_statuses +
              "See circles(1).\n\n"
              "Examples:\n"
@@ -551,6 +554,8 @@ int main(int argc, char** argv) {
       "written place of each of the circle's numbers)";
   app.add_option("--margin", table_options.margin, margin_help)->type_name("X");
   app.add_flag("--exact", table_options.exact, "no margin: every point beyond the radius is outside");
+  const char* const columns_help = "the two columns of rows to read as x and y, by header name or number from 1";
+  app.add_option("--columns", table_options.columns, columns_help)->type_name("X,Y");
 
   CheckOptions check_options;
   CLI::App* check_command = app.add_subcommand("check", "judge a circle file against a point file, exactly");
@@ -566,6 +571,7 @@ int main(int argc, char** argv) {
   check_command->add_flag("--json", check_options.json, "print JSON");
   check_command->add_option("--margin", check_options.margin, margin_help)->type_name("X");
   check_command->add_flag("--exact", check_options.exact, "no margin: every point beyond the radius is outside");
+  check_command->add_option("--columns", check_options.columns, columns_help)->type_name("X,Y");
   check_command
       ->add_option("--svg", check_options.svg_path,
                    "draw the points, the circle and the smallest circle; - for standard output")

@@ -742,7 +742,7 @@ TEST(CirclesTool, DashIsStandardOutput) {
 TEST(CirclesTool, WarnsOfDataAfterTheLastPoint) {
   FakePrograms fake(Scripts{{"farcircle", writes_circle("farcircle", "2.5 2 3.202")}});
   RunResult result =
-      tool({{"p.txt", "2 5\n0 0\n4 0\n2 3\n"}}, {"p.txt", "--bin", fake.dir.string(), "--only", "farcircle"});
+      tool({{"p.txt", "2 5\n0 0 4\n0\n2 3\n"}}, {"p.txt", "--bin", fake.dir.string(), "--only", "farcircle"});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.err, "circles: p.txt: line 3: warning: the file goes on after its 2 points; the rest is not read\n");
   EXPECT_EQ(result.out.substr(0, 33), "p.txt: 2 points, 2 hull vertices\n");
@@ -934,5 +934,41 @@ TEST(CirclesTool, BashCompletion) {
     setup.args = {"-c", script};
     const RunResult result = run_in_dir("/bin/bash", setup);
     EXPECT_EQ(result.out, std::string(c.offered) + "\n") << c.words << result.err;
+  }
+}
+
+// Rows from a spreadsheet or a GIS tool, whole: each program gets its own point file from them.
+TEST(CirclesTool, ReadsRowsAsExported) {
+  // It writes its circle only when it got the points in its own form: a count, CR LF, integers.
+  FakePrograms fake(Scripts{
+      {"program", "[ \"$(od -c Circle.Inp)\" = \"$(printf '3\\r\\n0 0\\r\\n4 0\\r\\n2 3\\r\\n' | od -c)\" ] && " +
+                      writes_circle("program", "2.000 0.833 2.167")}});
+  const struct {
+    std::string points;
+    std::vector<std::string> more;
+    int status;
+    const char* heading;  // the first line of the table, or the message
+  } cases[] = {
+      {"x,y\r\n0,0\r\n4,0\r\n2,3\r\n", {}, 0, "p.txt: 3 points, 3 hull vertices"},
+      {"# exported\nid;lon;lat\n1;0;0\n2;4;0\n3;2;3\n",
+       {"--columns", "lon,lat"},
+       0,
+       "p.txt: 3 points, 3 hull vertices"},
+      {"id;lon;lat\n1;0;0\n",
+       {},
+       1,
+       "circles: p.txt: line 1: 3 columns (id, lon, lat); --columns X,Y picks the two to read, by name or number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points);
+    std::vector<std::string> args{"p.txt", "--only", "program", "--bin", fake.dir.string(), "--quiet"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const RunResult result = tool({{"p.txt", c.points}}, args);
+    EXPECT_EQ(result.exit_status, c.status) << result.err;
+    const std::string& text = c.status == 0 ? result.out : result.err;
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.heading);
+    if (c.status == 0) {
+      EXPECT_EQ(row(result.out, "program").substr(0, 27), "program 2.000 0.833 2.167 0") << result.out;
+    }
   }
 }

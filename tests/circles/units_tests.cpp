@@ -159,7 +159,9 @@ TEST(CirclesPointFile, ByteOrderMarkAndUnprintableBytes) {
 // Where the text goes on after the counted points: the line of the first token not read.
 TEST(CirclesPointFile, DataAfterTheLastPointIsNoted) {
   const std::pair<const char*, long> cases[] = {
-      {"2 5\n0 0\n4 0\n2 3\n", 3},  // points without a count line: read as 2, (5, 0), (0, 4)
+      {"2 5\n0 0 4\n0\n2 3\n", 3},  // free tokens, the count first: read as 2, (5, 0), (0, 4)
+      {"2\n0,0\n4,0\n2,3\n", 4},    // rows after a count line
+      {"x,y\n0,0\n\n# done\n", 0},  // rows without a count: blank and comment lines after them
       {"2\n0 0\n4 0\n2 3\n", 4},
       {"2\r\n0 0\r\n4 0 1\r\n", 3},
       {"2\n0 0\n4 0\n\n\n  \t\n", 0},  // white space is not data
@@ -882,4 +884,62 @@ TEST(CirclesJudge, MarginOfTheWrittenDigits) {
     EXPECT_EQ(margin_text(verdict, 7), c.margin_text);
     EXPECT_EQ(shown_excess(verdict, 4), c.excess);
   }
+}
+
+// Rows as spreadsheets and GIS tools export them, read as the points they hold; and the common
+// format, the count first, still read as it always was.
+TEST(CirclesPointFile, ReadsRowsOfAnySeparator) {
+  const struct {
+    const char* text;
+    const char* columns;
+    const char* points;  // the points as point_file_text writes them, without the count line
+  } cases[] = {
+      {"x,y\n0,0\n4,0.5\n", "", "0 0\r\n4 0.5\r\n"},
+      {"x;y\r\n0;0\r\n4;0,5\r\n", "", ""},  // a decimal comma is not a number: refused below
+      {"# from a GPS\nlon\tlat\n0\t0\n4\t1\n", "", "0 0\r\n4 1\r\n"},
+      {"0 0\n4 1\n2 3\n", "", "0 0\r\n4 1\r\n2 3\r\n"},  // no count line: the rows are counted
+      {"\xef\xbb\xbf\"X\",\"Y\"\r\n\"1\",\"2\"\r\n", "", "1 2\r\n"},
+      {"3\n0,0\n4,1\n2,3\n", "", "0 0\r\n4 1\r\n2 3\r\n"},
+      {"id,lon,lat\n7,0,0\n8,4,1\n", "lon,lat", "0 0\r\n4 1\r\n"},
+      {"id,lon,lat\n7,0,0\n8,4,1\n", "3,2", "0 0\r\n1 4\r\n"},
+      {"id,x,name,y\n7,0,a,0\n8,4,b,1\n", "", "0 0\r\n4 1\r\n"},  // the header's x and y
+      {"1,2,3\n4,5,6\n", "1,3", "1 3\r\n4 6\r\n"},
+      {"x y\n0 0\n\n# a gap\n4 1\n", "", "0 0\r\n4 1\r\n"},
+      {"3 1 2 -3 4 5 6\n", "", "1 2\r\n-3 4\r\n5 6\r\n"},  // free tokens, the count first
+      {"3 1\n2\n-3 4\n5 6\n", "", "1 2\r\n-3 4\r\n5 6\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!*c.points) continue;
+    const PointSet p = parse_points(c.text, "p.txt", c.columns);
+    const std::string text = point_file_text(p);
+    EXPECT_EQ(text.substr(text.find('\n') + 1), c.points);
+  }
+  // Every refused row names its line and the form expected.
+  const std::pair<const char*, const char*> refused[] = {
+      {"x;y\r\n0;0\r\n4;0,5\r\n",
+       "p.txt: line 3: \"0,5\" is not a number; a row holds x and y separated by a comma, a semicolon, a tab or "
+       "blanks"},
+      {"x,y\n0,0\n4\n",
+       "p.txt: line 3: 1 field where column 2 is read; a row holds x and y separated by a comma, a "
+       "semicolon, a tab or blanks"},
+      {"a,b,c\n1,2,3\n", "p.txt: line 1: 3 columns (a, b, c); --columns X,Y picks the two to read, by name or number"},
+      {"1,2,3\n", "p.txt: line 1: 3 columns; --columns X,Y picks the two to read, by name or number"},
+      {"x,y\n# nothing\n",
+       "p.txt: line 3: the file holds no points; a row holds x and y separated by a comma, a "
+       "semicolon, a tab or blanks"},
+      {"3\n0,0\n1,1\n", "p.txt: line 4: the file ends after 2 of 3 points"},
+  };
+  for (const auto& [text, message] : refused) EXPECT_EQ(error_of(text), message) << text;
+  EXPECT_THROW(parse_points("id,lon,lat\n7,0,0\n", "p.txt", "lon,height"), std::runtime_error);
+  EXPECT_THROW(parse_points("id,lon,lat\n7,0,0\n", "p.txt", "4,2"), std::runtime_error);
+}
+
+// A circle file may start with a UTF-8 byte order mark, as point files may.
+TEST(CirclesCircleFile, AByteOrderMarkIsPassedOver) {
+  const WrittenCircle circle = parse_circle_file(
+      "\xef\xbb\xbf"
+      "1.5 2 2.5\r\n",
+      "c.txt");
+  EXPECT_EQ(circle.text[0] + " " + circle.text[1] + " " + circle.text[2], "1.5 2 2.5");
 }
