@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
@@ -9,12 +8,15 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "circles/gen/gen.h"
 #include "circles/run/run.h"
+#include "threads.h"
 
 using namespace circles;
 
@@ -33,6 +35,8 @@ int usage_error(const UsageError& error) {
   fprintf(stderr, "circles: %s\nTry '%s'.\n", error.what(), help.c_str());
   return 2;
 }
+
+std::string version_text();
 
 // Checks the words of the command line against the options that `app` and its subcommands
 // declare, says the first fault in plain words, and hands CLI11 each option with its value
@@ -63,7 +67,14 @@ std::vector<std::string> checked_arguments(const CLI::App& app, int argc, char**
           continue;
         }
       }
-      if (positionals == positional_options().size()) {
+      if (command == &app && !options_ended &&
+          !app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == word; }).empty()) {
+        throw UsageError("the command '" + word + "' comes first: circles " + word + " ...; a file of that name is ./" +
+                         word);
+      }
+      size_t room = 0;  // how many words the positional arguments take
+      for (const CLI::Option* option : positional_options()) room += option->get_items_expected_max();
+      if (positionals == room) {
         throw UsageError("unexpected argument '" + word + "'", command_name);
       }
       ++positionals;
@@ -79,6 +90,7 @@ std::vector<std::string> checked_arguments(const CLI::App& app, int argc, char**
     if (!takes_value && equals != std::string::npos) {
       throw UsageError("option '" + name + "' takes no value", command_name);
     }
+    if (takes_value && equals + 1 == word.size()) throw UsageError("option '" + name + "' needs a value", command_name);
     if (takes_value && equals == std::string::npos) {
       if (i + 1 == argc || (argv[i + 1][0] == '-' && argv[i + 1][1] == '-')) {
         throw UsageError("option '" + name + "' needs a value", command_name);
@@ -87,6 +99,12 @@ std::vector<std::string> checked_arguments(const CLI::App& app, int argc, char**
       continue;
     }
     words.push_back(word);
+  }
+  // --version prints the version and nothing else; a word beside it would be silently dropped.
+  const bool version = std::find(words.begin(), words.end(), "--version") != words.end();
+  if (version && words.size() > 2) {
+    const std::string other = words[1] == "--version" ? words[2] : words[1];
+    throw UsageError("--version goes alone; '" + other + "' is not used with it", command_name);
   }
   if (!help_asked) {
     const std::vector<const CLI::Option*> expected = positional_options();
@@ -165,15 +183,30 @@ void* gmp_reallocate(void* block, size_t, size_t size) {
 void gmp_free(void* block, size_t) { free(block); }
 
 struct TableOptions {
-  std::string file, svg_path, bin_dir, only, timeout;
-  std::string format;  // "" (the table), table, csv, tsv or json: the last of --format, --json and --csv
-  bool quiet = false, require_enclosing = false;
+  std::vector<std::string> files;
+  std::string svg_path, bin_dir, only, timeout, margin, columns;
+  std::string format;  // "" (the table), table, csv, tsv, json or jsonl: the last of --format, --json and --csv
+  bool quiet = false, require_enclosing = false, exact = false;
 };
 
 struct CheckOptions {
-  std::string points, circle, svg_path;
-  bool json = false;
+  std::string points, circle, svg_path, margin, columns;
+  bool json = false, exact = false;
 };
+
+// --margin X or --exact; neither: what the circle's digits can explain.
+Margin margin_of(const std::string& text, bool exact, const std::string& command) {
+  Margin margin;
+  if (exact && !text.empty()) throw UsageError("--margin and --exact cannot both be given", command);
+  if (exact) margin.kind = Margin::exact;
+  if (text.empty()) return margin;
+  margin.kind = Margin::given;
+  if (parse_decimal(text, margin.value)) throw UsageError("--margin: '" + text + "' is not a number", command);
+  if (sgn(margin.value.digits) < 0) {
+    throw UsageError("--margin: '" + text + "' is negative; a margin is a distance, 0 or more", command);
+  }
+  return margin;
+}
 
 struct GenText {
   std::string count, range, decimals, seed, out;
@@ -272,23 +305,26 @@ Report report_on(const PointSet& points, const std::string& file, unsigned threa
   Report report;
   report.file = file == "-" ? standard_input_name : file;
   report.points = &points;
+  report.point_count = points.size();
   report.hull = convex_hull(points, threads);
   report.smallest = smallest_circle(points, report.hull);
   return report;
 }
 
-Verdict judged(const PointSet& points, const Report& report, const WrittenCircle& circle, unsigned threads) {
+Verdict judged(const PointSet& points, const Report& report, const WrittenCircle& circle, const Margin& margin,
+               unsigned threads) {
   Progress progress{"checking a circle"};
-  Verdict verdict = judge_circle(points, report.hull, circle, report.smallest, threads, ticks_of(progress));
+  Verdict verdict = judge_circle(points, report.hull, circle, report.smallest, margin, threads, ticks_of(progress));
   progress_done(progress);
   return verdict;
 }
 
 // Reads the point file, saying on standard error what went wrong or what was not read.
-bool load_points(const std::string& file, const common::RunOptions& options, PointSet& points) {
+bool load_points(const std::string& file, const common::RunOptions& options, const std::string& columns,
+                 PointSet& points) {
   try {
     Progress progress{"reading points"};
-    points = read_point_file(file, options, ticks_of(progress));
+    points = read_point_file(file, options, ticks_of(progress), columns);
     progress_done(progress);
   } catch (const std::runtime_error& error) {
     fprintf(stderr, "circles: %s\n", error.what());
@@ -301,62 +337,122 @@ bool load_points(const std::string& file, const common::RunOptions& options, Poi
   return true;
 }
 
-std::string table_in(const Report& report, const std::string& format, bool quiet) {
-  if (format == "json") return json_text(report);
-  if (format == "csv" || format == "tsv") return rows_text(report, format == "csv" ? ',' : '\t');
-  return table_text(report, !quiet);
+// Of two exit statuses of circles FILE, the worse: a file that cannot be used, then a program that failed.
+int worse(int a, int b) {
+  const auto rank = [](int status) {
+    return status == out_of_memory ? 3 : status == unusable ? 2 : status == some_failed ? 1 : 0;
+  };
+  return rank(a) >= rank(b) ? a : b;
+}
+
+struct TableRun {
+  const TableOptions& options;
+  std::vector<std::string> only;
+  double timeout = 0;
+  Margin margin;
+  common::RunOptions run_options;
+  Interruption& interruption;
+};
+
+// Judges one point file into `report`, its points held only while it runs.
+int judge_file(const TableRun& run, const std::string& file, Report& report) {
+  PointSet points;
+  if (!load_points(file, run.run_options, run.options.columns, points)) return unusable;
+  report = report_on(points, file, run.run_options.threads);
+  int status = all_ran;
+  // Written once; each program gets a copy.
+  ScratchDirectory folder(&run.interruption, "circles-points");
+  const std::string point_path = folder.path + "/points.txt";
+  if (!write_point_file(points, point_path)) {
+    fprintf(stderr, "circles: %s: cannot write the points for the programs: %s\n", point_path.c_str(), strerror(errno));
+    return unusable;
+  }
+  folder.release();
+  for (const Method& method : methods) {
+    if (!run.only.empty() && std::find(run.only.begin(), run.only.end(), method.name) == run.only.end()) continue;
+    MethodRun method_run = run_method(method, points, point_path, program_path(method, run.options.bin_dir),
+                                      run.timeout, &run.interruption);
+    if (method_run.status == MethodRun::ok) {
+      method_run.verdict = judged(points, report, method_run.circle, run.margin, run.run_options.threads);
+    }
+    // A program skipped because it cannot read the points fails only the runs that asked for it by name.
+    const bool failed =
+        method_run.status == MethodRun::failed || (method_run.status == MethodRun::skipped && !run.only.empty()) ||
+        (run.options.require_enclosing && method_run.status == MethodRun::ok && !method_run.verdict.outside.empty());
+    if (failed) status = some_failed;
+    report.runs.push_back(std::move(method_run));
+  }
+  const bool drawn = draw(report, run.options.svg_path);
+  report.points = nullptr;
+  return drawn ? status : unusable;
 }
 
 int table(const TableOptions& options, Interruption& interruption) {
-  const std::vector<std::string> only = only_names(options.only);
-  const std::string formats[] = {"", "table", "csv", "tsv", "json"};
+  // What runs killed (even by SIGKILL) could not remove.
+  remove_stale_directories("circles-points");
+  remove_stale_directories("circle-run");
+  TableRun run{options,
+               only_names(options.only),
+               0,
+               margin_of(options.margin, options.exact, ""),
+               common::run_options_from_environment(),
+               interruption};
+  const std::string formats[] = {"", "table", "csv", "tsv", "json", "jsonl"};
   if (std::find(std::begin(formats), std::end(formats), options.format) == std::end(formats)) {
-    throw UsageError("--format: unknown format " + quoted(options.format) + " (table, csv, tsv, json)");
+    throw UsageError("--format: unknown format " + quoted(options.format) + " (table, csv, tsv, json, jsonl)");
   }
-  const double timeout =
+  run.timeout =
       options.timeout.empty() ? 0 : static_cast<double>(whole_number("--timeout", options.timeout, 1, 1000000, ""));
   if (!options.format.empty() && options.svg_path == "-") {
     throw UsageError("--svg - writes the picture to standard output, where the " + options.format + " would go");
   }
-  if (options.file != "-" && !options.svg_path.empty() && same_file(options.svg_path, options.file)) {
-    throw UsageError("--svg: " + quoted(options.svg_path) + " is the point file; the picture would overwrite it");
+  if (options.files.size() > 1 && !options.svg_path.empty()) {
+    throw UsageError("--svg draws one point file; " + std::to_string(options.files.size()) + " are given");
   }
-  PointSet points;
-  const common::RunOptions run_options = common::run_options_from_environment();
-  if (!load_points(options.file, run_options, points)) return unusable;
-  Report report = report_on(points, options.file, run_options.threads);
+  if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
+    throw UsageError("standard input (-) can be read only once");
+  }
+  for (const std::string& file : options.files) {
+    if (file != "-" && !options.svg_path.empty() && same_file(options.svg_path, file)) {
+      throw UsageError("--svg: " + quoted(options.svg_path) + " is the point file; the picture would overwrite it");
+    }
+  }
   // Orphans of a program come to this process, which waits for their end.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  std::string point_path;
-  try {
-    // Written once; each program gets a copy.
-    ScratchDirectory folder(&interruption, "circles-points");
-    point_path = folder.path + "/points.txt";
-    if (!write_point_file(points, point_path)) {
-      fprintf(stderr, "circles: %s: cannot write the points for the programs: %s\n", point_path.c_str(),
-              strerror(errno));
-      return unusable;
+  const std::string& format = options.format;
+  const bool rows = format == "csv" || format == "tsv";
+  const char separator = format == "csv" ? ',' : '\t';
+  const bool array = format == "json" && options.files.size() > 1;
+  if (rows) write_stdout(rows_text(Report{}, separator, true));
+  if (array) write_stdout("[\n");
+  std::vector<Report> table_reports;  // without their points
+  int status = all_ran;
+  bool first = true;
+  for (const std::string& file : options.files) {
+    Report report;
+    int file_status = unusable;
+    try {
+      file_status = judge_file(run, file, report);
+    } catch (const std::runtime_error& error) {
+      fprintf(stderr, "circles: %s\n", error.what());
+    } catch (const std::bad_alloc&) {
+      fprintf(stderr, "circles: %s: out of memory\n", file == "-" ? standard_input_name : file.c_str());
+      report = Report{};  // what it holds may be half made
+      file_status = out_of_memory;
     }
-    folder.release();
-    int status = all_ran;
-    for (const Method& method : methods) {
-      if (!only.empty() && std::find(only.begin(), only.end(), method.name) == only.end()) continue;
-      MethodRun run =
-          run_method(method, points, point_path, program_path(method, options.bin_dir), timeout, &interruption);
-      if (run.status == MethodRun::ok) run.verdict = judged(points, report, run.circle, run_options.threads);
-      // A program skipped because it cannot read the points fails only the runs that asked for it by name.
-      const bool failed = run.status == MethodRun::failed || (run.status == MethodRun::skipped && !only.empty()) ||
-                          (options.require_enclosing && run.status == MethodRun::ok && !run.verdict.outside.empty());
-      if (failed) status = some_failed;
-      report.runs.push_back(std::move(run));
-    }
-    if (!draw(report, options.svg_path)) return unusable;
-    if (options.svg_path != "-") write_stdout(table_in(report, options.format, options.quiet));
-    return status;
-  } catch (const std::runtime_error& error) {
-    fprintf(stderr, "circles: %s\n", error.what());
-    return unusable;
+    status = worse(status, file_status);
+    // A file that cannot be used has no rows; the others show what they have.
+    if (file_status == unusable || file_status == out_of_memory || options.svg_path == "-") continue;
+    // Each file's rows as soon as it is judged; the table, which lines up all of them, at the end.
+    if (rows) write_stdout(rows_text(report, separator, false));
+    if (format == "jsonl") write_stdout(json_lines(report));
+    if (format == "json") write_stdout((first ? "" : ",\n") + json_text(report));
+    if (format.empty() || format == "table") table_reports.push_back(std::move(report));
+    first = false;
   }
+  if (array) write_stdout("]\n");
+  if (!table_reports.empty()) write_stdout(table_text(table_reports, !options.quiet));
+  return status;
 }
 
 // 0: every point inside the circle's margin; 1: some outside; 2: the input is wrong.
@@ -376,7 +472,8 @@ int check(const CheckOptions& options) {
   WrittenCircle circle;
   const std::string circle_name = options.circle == "-" ? standard_input_name : options.circle;
   const common::RunOptions run_options = common::run_options_from_environment();
-  if (!load_points(options.points, run_options, points)) return 2;
+  const Margin margin = margin_of(options.margin, options.exact, "check");
+  if (!load_points(options.points, run_options, options.columns, points)) return 2;
   try {
     circle = parse_circle_file(read_whole_file(options.circle), circle_name);
   } catch (const std::runtime_error& error) {
@@ -390,7 +487,7 @@ int check(const CheckOptions& options) {
   run.status = MethodRun::ok;
   run.circle = circle;
   run.circle_text = circle.text[0] + " " + circle.text[1] + " " + circle.text[2];
-  run.verdict = judged(points, report, circle, run_options.threads);
+  run.verdict = judged(points, report, circle, margin, run_options.threads);
   report.runs.push_back(std::move(run));
   if (!draw(report, options.svg_path)) return 2;
   if (options.svg_path != "-") write_stdout(options.json ? check_json(report) : check_text(report));
@@ -401,6 +498,24 @@ int check(const CheckOptions& options) {
 std::string count_of_programs() {
   const char* const words[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
   return methods.size() < std::size(words) ? words[methods.size()] : std::to_string(methods.size());
+}
+
+// The usage line of circles itself: files or a command, never both.
+struct Usage : CLI::Formatter {
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    if (app->get_parent()) return CLI::Formatter::make_usage(app, std::move(name));
+    return "Usage: circles [OPTIONS] FILE...\n       circles check|gen|run ... (see circles COMMAND --help)\n";
+  }
+};
+
+// What built this circles: its version and commit, the compiler, and the exact-arithmetic libraries.
+std::string version_text() {
+#ifdef __clang__
+  const std::string compiler = "clang " __clang_version__;
+#else
+  const std::string compiler = "GCC " __VERSION__;
+#endif
+  return "circles " CIRCLES_VERSION "\ncommit " CIRCLES_COMMIT "\ncompiler " + compiler + "\n" + library_versions();
 }
 
 const char table_statuses[] =
@@ -417,30 +532,43 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "run") return finish_output(run_command(argc - 1, argv + 1), 125);
 
   mp_set_memory_functions(gmp_allocate, gmp_reallocate, gmp_free);
-  // One heap for every thread: each thread's own would reserve 64 MiB of address space that a
-  // limit on it (ulimit -v) counts, and that stays reserved after the thread ends.
-  mallopt(M_ARENA_MAX, 1);
+  common::share_malloc_arena();
   Interruption interruption;
-  const SignalWatch signal_watch(interruption);
+  std::optional<SignalWatch> signal_watch;
+  try {
+    signal_watch.emplace(interruption);
+  } catch (const std::system_error& error) {
+    // Its thread cannot start: what is left of memory or processes would not carry a run.
+    fprintf(stderr, "circles: out of memory: cannot start a thread (%s)\n", error.what());
+    return out_of_memory;
+  }
 
   CLI::App app{"Runs the " + count_of_programs() + " circle programs on a point file and judges each circle exactly.",
                "circles"};
   // A repeated option: the last one wins, for every option.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.set_version_flag("--version", "circles " CIRCLES_VERSION);
-  app.footer(std::string("Point files: the count, then x y per point; integers or reals; any line ends.\n") +
+  app.set_version_flag("--version", version_text());
+  app.formatter(std::make_shared<Usage>());
+  app.footer(std::string("Point files: the count, then x y per point; integers or reals; any line ends; or rows of\n") +
+             "x and y separated by commas, semicolons, tabs or blanks, with or without a header line,\n" +
+             "'#' comment lines and a count line.\n" +
              "circles run NAME [DIR] runs one program in DIR; see circles run --help.\n" + table_statuses +
-             "See circles(1).");
+             "See circles(1).\n\n"
+             "Examples:\n"
+             "  circles points.txt --svg points.svg     the table, and a picture of the points and circles\n"
+             "  circles *.txt --csv > rows.csv          a row per file and program, to join in a spreadsheet\n"
+             "  circles check points.txt c.txt --exact  is every point within c.txt's radius, exactly?");
 
   TableOptions table_options;
-  app.add_option("FILE", table_options.file, "the point file; - reads standard input");
+  app.add_option("FILE", table_options.files, "the point files, judged in turn; - reads standard input");
   const auto format_is = [&](const char* format) {
     return [&table_options, format] { table_options.format = format; };
   };
   app.add_flag_callback("--json", format_is("json"), "print JSON instead of the table (as --format json)")
       ->trigger_on_parse();
   app.add_flag_callback("--csv", format_is("csv"), "print the rows as CSV (as --format csv)")->trigger_on_parse();
-  app.add_option("--format", table_options.format, "table (the default), csv, tsv or json")
+  app.add_option("--format", table_options.format,
+                 "table (the default), csv, tsv, json or jsonl (csv, tsv, jsonl: a row per file and program)")
       ->type_name("FORMAT")
       ->trigger_on_parse();
   app.add_flag("--quiet", table_options.quiet, "print the table without the legend");
@@ -456,6 +584,13 @@ int main(int argc, char** argv) {
       ->type_name("SECONDS");
   app.add_flag("--require-enclosing", table_options.require_enclosing,
                "exit 3 also when a circle leaves a point outside");
+  const char* const margin_help =
+      "count a point outside when it lies more than X beyond the radius (default: half a unit in the last "
+      "written place of each of the circle's numbers)";
+  app.add_option("--margin", table_options.margin, margin_help)->type_name("X");
+  app.add_flag("--exact", table_options.exact, "no margin: every point beyond the radius is outside");
+  const char* const columns_help = "the two columns of rows to read as x and y, by header name or number from 1";
+  app.add_option("--columns", table_options.columns, columns_help)->type_name("X,Y");
 
   CheckOptions check_options;
   CLI::App* check_command = app.add_subcommand("check", "judge a circle file against a point file, exactly");
@@ -469,6 +604,9 @@ int main(int argc, char** argv) {
                    "the circle file: centre x, centre y, radius; - reads standard input")
       ->required();
   check_command->add_flag("--json", check_options.json, "print JSON");
+  check_command->add_option("--margin", check_options.margin, margin_help)->type_name("X");
+  check_command->add_flag("--exact", check_options.exact, "no margin: every point beyond the radius is outside");
+  check_command->add_option("--columns", check_options.columns, columns_help)->type_name("X,Y");
   check_command
       ->add_option("--svg", check_options.svg_path,
                    "draw the points, the circle and the smallest circle; - for standard output")
@@ -510,7 +648,7 @@ int main(int argc, char** argv) {
       return finish_output(generate(gen_options_of(gen_text, shape), gen_text.out), 1);
     }
     if (*check_command) return finish_output(check(check_options), 2);  // 1 would say a point lies outside
-    if (table_options.file.empty()) throw UsageError("no point file given");
+    if (table_options.files.empty()) throw UsageError("no point file given");
     return finish_output(table(table_options, interruption), unusable);
   } catch (const UsageError& error) {
     return usage_error(error);

@@ -6,8 +6,6 @@ if(NOT TARGET circles_shared)
   return()
 endif()
 include(CMakePackageConfigHelpers)
-# Every install rule that names no component belongs to the tool's package.
-set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME circles)
 # Debian's multiarch directory under any prefix, where the package puts them too.
 if(CMAKE_LIBRARY_ARCHITECTURE)
   set(LIBRARY_INSTALL_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE})

@@ -80,7 +80,7 @@ PYBIND11_MODULE(_circles, m) {
       .def_readonly("x_exact", &circles::Circle::x_exact, "centre x as an exact fraction, \"27/10\"")
       .def_readonly("y_exact", &circles::Circle::y_exact, "centre y as an exact fraction")
       .def_readonly("r2_exact", &circles::Circle::r2_exact, "the squared radius as an exact fraction")
-      .def_readonly("x_text", &circles::Circle::x_text, "centre x to three decimals, halves away from zero")
+      .def_readonly("x_text", &circles::Circle::x_text, "centre x to three decimals, halves away from zero, plain: 2.7")
       .def_readonly("y_text", &circles::Circle::y_text, "centre y to three decimals")
       .def_readonly("r_text", &circles::Circle::r_text, "radius to three decimals")
       .def("__repr__", [](const circles::Circle& c) {
@@ -92,7 +92,7 @@ PYBIND11_MODULE(_circles, m) {
       .def_readonly("hull_vertices", &circles::Verdict::hull_vertices)
       .def_readonly("smallest", &circles::Verdict::smallest, "the smallest enclosing circle")
       .def_readonly("outside", &circles::Verdict::outside,
-                    "how many points lie farther than radius + 0.0005 * (1 + sqrt 2)")
+                    "how many points lie farther than radius + what its digits explain")
       .def_property_readonly(
           "outside_points",
           [](const circles::Verdict& v) {

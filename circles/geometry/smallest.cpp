@@ -4,6 +4,7 @@
 #include <CGAL/Min_circle_2.h>
 #include <CGAL/Min_circle_2_traits_2.h>
 #include <CGAL/Random.h>
+#include <CGAL/version.h>
 
 #include "circles/geometry/geometry.h"
 #include "circles/geometry/interval.h"
@@ -82,5 +83,7 @@ ExactCircle smallest_circle(const PointSet& points, const std::vector<size_t>& h
     support.push_back(hull[beyond]);
   }
 }
+
+std::string library_versions() { return std::string("CGAL ") + CGAL_VERSION_STR + ", GMP " + gmp_version; }
 
 }  // namespace circles

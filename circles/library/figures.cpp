@@ -67,10 +67,12 @@ double nearest_root(const mpq_class& square) {
   return assemble(m, exponent, false);
 }
 
-Figure figure(const mpq_class& value) { return {nearest(value), value.get_str(), fixed3(value)}; }
+Figure figure(const mpq_class& value) { return {nearest(value), value.get_str(), plain_decimal(fixed3(value))}; }
 
 CircleFigures circle_figures(const ExactCircle& circle) {
-  return {figure(circle.x), figure(circle.y), {nearest_root(circle.r2), circle.r2.get_str(), sqrt_fixed3(circle.r2)}};
+  return {figure(circle.x),
+          figure(circle.y),
+          {nearest_root(circle.r2), circle.r2.get_str(), plain_decimal(sqrt_fixed3(circle.r2))}};
 }
 
 }  // namespace
@@ -93,13 +95,13 @@ VerdictFigures check(Points& points, std::string_view circle) {
   const std::vector<size_t> vertices = convex_hull(set);
   const ExactCircle exact = smallest_circle(set, vertices);
   const Verdict verdict = judge_circle(set, vertices, written, exact);
-  const std::string ratio = ratio_text(verdict, 6);
+  const std::string ratio = plain_decimal(ratio_text(verdict, 6));
   return {set.size(),
           vertices.size(),
           circle_figures(exact),
           verdict.outside,
           verdict.max_excess,
-          excess_text(verdict, 6),
+          plain_decimal(shown_excess(verdict, 6)),
           ratio.empty() ? std::numeric_limits<double>::quiet_NaN() : verdict.ratio,
           ratio};
 }

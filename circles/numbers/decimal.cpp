@@ -46,6 +46,7 @@ const char* parse_decimal(std::string_view token, Decimal& out) {
     out.digits.set_str(digits, 10);
   }
   long scale = fraction - exponent;
+  out.written_places = scale;
   if (scale < 0) {
     out.digits *= pow10(static_cast<int>(-scale));
     scale = 0;
@@ -77,6 +78,11 @@ static std::string units_text(const mpz_class& units, int decimals) {
   if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
   if (decimals > 0) digits.insert(digits.size() - places, ".");
   return (sgn(units) < 0 ? "-" : "") + digits;
+}
+
+std::string plain_decimal(const std::string& token) {
+  Decimal value;
+  return parse_decimal(token, value) ? token : decimal_text(value.digits, value.scale);
 }
 
 std::string fixed3(const mpq_class& value) {

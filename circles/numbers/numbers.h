@@ -14,6 +14,9 @@ namespace circles {
 struct Decimal {
   mpz_class digits;
   int scale = 0;
+  // The place of the last digit as written, trailing zeros kept: 3 for "2.000", 0 for "2",
+  // -3 for "2e3". Half a unit there is what the writing may have rounded away.
+  long written_places = 0;
 };
 
 // A decimal token: optional sign, digits with an optional point, optional exponent.
@@ -22,6 +25,9 @@ const char* parse_decimal(std::string_view token, Decimal& out);
 const mpz_class& pow10(int n);
 // The exact value of scaled / 10^scale, trailing zeros (and a bare point) dropped.
 std::string decimal_text(const mpz_class& scaled, int scale);
+// A decimal token's exact value written plainly: "16.5" for "16.500" or "1.65e1"; any other
+// text as it is.
+std::string plain_decimal(const std::string& token);
 // The nearest thousandth, halves away from zero, always three decimals.
 std::string fixed3(const mpq_class& value);
 // The same for the square root of a non-negative rational.

@@ -28,6 +28,7 @@ WrittenCircle parse_circle_file(std::string_view text, const std::string& name) 
   WrittenCircle circle;
   Decimal* values[3] = {&circle.x, &circle.y, &circle.r};
   size_t at = 0, count = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;  // a UTF-8 byte order mark, as some editors write
   for (;;) {
     while (at < text.size() && is_blank(text[at])) ++at;
     if (at == text.size() || is_line_end(text[at])) break;

@@ -49,17 +49,20 @@ struct PointSet {
   double value_y(size_t i) const;
 };
 
-// Common format: the count, then x y per point; integers or reals; any line ends.
+// Common format: the count, then x y per point; integers or reals; any line ends. Or rows, as
+// spreadsheets and GIS tools export them: x and y separated by a comma, a semicolon, a tab or
+// blanks, an optional header line of column names, '#' comment lines, an optional count line.
+// `columns` ("X,Y": names of the header or numbers from 1) picks the two where rows hold more.
 // Throws std::runtime_error("NAME: line N: what is wrong").
-PointSet parse_points(std::string_view text, const std::string& name);
+PointSet parse_points(std::string_view text, const std::string& name, const std::string& columns = "");
 // The points of `source` in blocks, never whole; a large regular file in chunks on
 // options.threads threads, the same points at any count. `written_form`: whether the bytes are
 // exactly what point_file_text writes of the points.
 PointSet read_points(common::ByteSource& source, const std::string& name, const common::RunOptions& options,
-                     const ProgressTick& tick, bool& written_form);
+                     const ProgressTick& tick, bool& written_form, const std::string& columns = "");
 // The same of a file; "-" is standard input. The one-thread run by default.
-PointSet read_point_file(const std::string& path, const common::RunOptions& options = {},
-                         const ProgressTick& tick = {});
+PointSet read_point_file(const std::string& path, const common::RunOptions& options = {}, const ProgressTick& tick = {},
+                         const std::string& columns = "");
 const char* const standard_input_name = "standard input";
 // The whole file, or std::runtime_error("PATH: cannot open: ...").
 std::string read_whole_file(const std::string& path);

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -201,6 +203,57 @@ struct Scanner {
     token_line = line;
     return text[at] != 26;
   }
+  // The next line from `at` on, without its line end (LF, CR LF or CR), and its number; false
+  // at the end of the file or at a Ctrl-Z, which ends it. A line longer than longest_line is refused.
+  bool next_line(std::string_view& out, long& number) {
+    if (!started) skip_byte_order_mark();
+    size_t scanned = 0;  // bytes from `at` on known to hold no line end
+    size_t end;
+    for (;;) {
+      end = text.find_first_of("\r\n\x1a", at + scanned);
+      const bool open_cr = end != std::string::npos && text[end] == '\r' && end + 1 == text.size();
+      if (end != std::string::npos && !open_cr) break;
+      scanned = (end == std::string::npos ? text.size() : end) - at;
+      if (scanned > longest_line) {
+        throw std::runtime_error("line " + std::to_string(line) + ": longer than " + std::to_string(longest_line) +
+                                 " characters; a row holds x and y");
+      }
+      size_t from = at;
+      if (refill(from)) continue;
+      if (end == std::string::npos) end = text.size();
+      break;
+    }
+    if (at == end && (end == text.size() || text[end] == 26)) return false;
+    number = line;
+    out = std::string_view(text).substr(at, end - at);
+    if (end < text.size() && text[end] == 26) {
+      text.resize(end);  // nothing after it is read
+      ended = true;
+      at = end;
+      return true;
+    }
+    at = std::min(text.size(), end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1));
+    ++line;
+    return true;
+  }
+  static constexpr size_t longest_line = size_t{1} << 20;
+  // Up to `count` lines from `at` on, not taken: for deciding how to read the file.
+  std::vector<std::string> peek_lines(size_t count) {
+    if (!started) skip_byte_order_mark();
+    size_t from = at;
+    while (!ended && text.size() - at < 65536 &&
+           static_cast<size_t>(std::count(text.begin() + static_cast<long>(at), text.end(), '\n')) < count &&
+           refill(from)) {
+    }
+    std::vector<std::string> lines;
+    size_t i = at;
+    while (lines.size() < count && i < text.size()) {
+      const size_t end = std::min(text.find_first_of("\r\n", i), text.size());
+      lines.emplace_back(text, i, end - i);
+      i = end + (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+  }
   // Whether all that follows the last token is `rest`, to the end of the file.
   bool rest_is(std::string_view rest) {
     size_t from = at;
@@ -336,8 +389,193 @@ const char* cut_token_fault(std::string_view first) {
   return "is too long for a number (more than 65536 characters)";
 }
 
+// ---- rows: x and y separated by a comma, a semicolon, a tab or blanks, as exported ----
+
+const char* const row_form = "a row holds x and y separated by a comma, a semicolon, a tab or blanks";
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A comma, else a semicolon, else a tab, else runs of blanks (' ').
+char separator_of(std::string_view line) {
+  for (const char c : {',', ';', '\t'}) {
+    if (line.find(c) != std::string_view::npos) return c;
+  }
+  return ' ';
+}
+
+// The fields of a row, each without the blanks and the double quotes round it.
+std::vector<std::string_view> fields_of(std::string_view line, char separator) {
+  std::vector<std::string_view> fields;
+  size_t at = 0;
+  while (at <= line.size()) {
+    if (separator == ' ') {
+      while (at < line.size() && is_blank(line[at])) ++at;
+      if (at == line.size()) break;
+    }
+    size_t end = at;
+    while (end < line.size() && (separator == ' ' ? !is_blank(line[end]) : line[end] != separator)) ++end;
+    std::string_view field = trimmed(line.substr(at, end - at));
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+    fields.push_back(field);
+    at = end + 1;
+  }
+  return fields;
+}
+
+bool is_number(std::string_view token) {
+  Decimal value;
+  return !parse_decimal(token, value);
+}
+
+// Whether the file is rows rather than the common format of free tokens, the count first: rows
+// have a comma, a semicolon or a '#' in their first two lines, or a header first, or an even
+// number of numbers on the first line and as many on the second.
+bool read_as_rows(Scanner& scanner, const std::string& columns) {
+  if (!columns.empty()) return true;
+  const std::vector<std::string> lines = scanner.peek_lines(2);
+  if (lines.empty()) return false;
+  for (const std::string& line : lines) {
+    if (line.find_first_of(",;#") != std::string::npos) return true;
+  }
+  const std::vector<std::string_view> tokens = fields_of(lines[0], ' ');
+  if (tokens.size() < 2) return false;
+  if (!std::all_of(tokens.begin(), tokens.end(), is_number)) return true;
+  return tokens.size() % 2 == 0 && (lines.size() == 1 || fields_of(lines[1], ' ').size() == tokens.size());
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// The two columns to read, from --columns (names of the header or numbers from 1), or the only
+// two there are, or the header's x and y.
+std::pair<size_t, size_t> pick_columns(const std::string& columns, const std::vector<std::string>& header, size_t width,
+                                       const std::function<void(const std::string&)>& fail) {
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  if (columns.empty()) {
+    if (width == 2) return {0, 1};
+    const auto x = std::find_if(header.begin(), header.end(), [&](const std::string& n) { return lower(n) == "x"; });
+    const auto y = std::find_if(header.begin(), header.end(), [&](const std::string& n) { return lower(n) == "y"; });
+    if (x != header.end() && y != header.end()) return {x - header.begin(), y - header.begin()};
+    fail(count_of(width, "column", "columns") + (header.empty() ? "" : " (" + joined(header) + ")") +
+         "; --columns X,Y picks the two to read, by name or number");
+  }
+  const size_t comma = columns.find(',');
+  if (comma == std::string::npos || columns.find(',', comma + 1) != std::string::npos) {
+    fail("--columns " + common::quoted_token(columns, false) + " names not two columns; give X,Y");
+  }
+  size_t picked[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string name = columns.substr(k == 0 ? 0 : comma + 1, k == 0 ? comma : std::string::npos);
+    const auto named = std::find(header.begin(), header.end(), name);
+    if (named != header.end()) {
+      picked[k] = static_cast<size_t>(named - header.begin());
+    } else if (!name.empty() && name.size() < 9 && name.find_first_not_of("0123456789") == std::string::npos &&
+               std::stoul(name) >= 1 && std::stoul(name) <= width) {
+      picked[k] = std::stoul(name) - 1;
+    } else {
+      fail("no column " + common::quoted_token(name, false) + " of --columns; the rows have " +
+           (header.empty() ? count_of(width, "column", "columns") + ", numbered from 1" : joined(header)));
+    }
+  }
+  return {picked[0], picked[1]};
+}
+
+PointSet scan_rows(Scanner& scanner, const std::string& name, const std::string& columns, size_t reserve_limit,
+                   const ProgressTick& tick) {
+  long number = 0;
+  const auto fail_at = [&](long line, const std::string& what) {
+    throw std::runtime_error(name + ": line " + std::to_string(line) + ": " + what);
+  };
+  Builder builder;
+  long count = -1;  // from a count line; -1: none, the rows are counted
+  bool first = true, picked = false;
+  char separator = 0;
+  std::vector<std::string> header;
+  std::pair<size_t, size_t> column{0, 1};
+  std::string_view text;
+  while (scanner.next_line(text, number)) {
+    const std::string_view body = trimmed(text);
+    if (body.empty() || body.front() == '#') continue;
+    if (first) {
+      first = false;
+      Decimal value;
+      if (body.find_first_of(" \t,;") == std::string_view::npos && !parse_decimal(body, value) && value.scale == 0 &&
+          value.digits >= 1 && value.digits <= INT_MAX) {
+        count = value.digits.get_si();
+        const size_t reserve = std::min(static_cast<size_t>(count), reserve_limit);
+        builder.points.lines.reserve(reserve);
+        continue;
+      }
+    }
+    if (count >= 0 && builder.points.size() == static_cast<size_t>(count)) {
+      builder.points.data_after_points_line = number;
+      break;
+    }
+    if (!separator) separator = separator_of(body);
+    const std::vector<std::string_view> fields = fields_of(body, separator);
+    const auto fail = [&](const std::string& what) { fail_at(number, what); };
+    if (!picked) {
+      picked = true;
+      if (!std::all_of(fields.begin(), fields.end(), is_number)) {  // the header
+        for (std::string_view field : fields) header.emplace_back(field);
+        column = pick_columns(columns, header, fields.size(), fail);
+        continue;
+      }
+      column = pick_columns(columns, header, fields.size(), fail);
+    }
+    if (fields.size() <= std::max(column.first, column.second)) {
+      fail(count_of(fields.size(), "field", "fields") + " where column " +
+           std::to_string(std::max(column.first, column.second) + 1) + " is read; " + row_form);
+    }
+    Decimal values[2];
+    for (int axis = 0; axis < 2; ++axis) {
+      const std::string_view field = fields[axis == 0 ? column.first : column.second];
+      if (const char* what = parse_decimal(field, values[axis])) {
+        fail(common::quoted_token(field, false) + " " + what + "; " + row_form);
+      }
+    }
+    builder.points.lines.push_back(number);
+    builder.add(0, values[0], false, 0);
+    builder.add(1, values[1], false, 0);
+    if (tick && (builder.points.size() & 0xffff) == 0) tick(-1);
+  }
+  const size_t n = builder.points.size();
+  if (count >= 0 && n < static_cast<size_t>(count)) {
+    fail_at(scanner.line, "the file ends after " + std::to_string(n) + " of " + std::to_string(count) + " points");
+  }
+  if (n == 0) fail_at(scanner.line, std::string("the file holds no points; ") + row_form);
+  if (count >= 0 && scanner.next_line(text, number)) {
+    // what follows the counted rows, but for blank and comment lines
+    do {
+      const std::string_view body = trimmed(text);
+      if (!body.empty() && body.front() != '#') {
+        builder.points.data_after_points_line = number;
+        break;
+      }
+    } while (scanner.next_line(text, number));
+  }
+  builder.finish();
+  return std::move(builder.points);
+}
+
 PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_limit, bool& written_form,
-                     const ProgressTick& tick) {
+                     const ProgressTick& tick, const std::string& columns) {
+  if (read_as_rows(scanner, columns)) {
+    written_form = false;
+    return scan_rows(scanner, name, columns, reserve_limit, tick);
+  }
   auto fail = [&](long line, const std::string& what) {
     throw std::runtime_error(name + ": line " + std::to_string(line) + ": " + what);
   };
@@ -400,10 +638,10 @@ PointSet::Source source_of(const std::string& path, const struct stat& status) {
           nanoseconds(status.st_ctim)};
 }
 
-PointSet parse_points(std::string_view text, const std::string& name) {
+PointSet parse_points(std::string_view text, const std::string& name, const std::string& columns) {
   common::MemoryByteSource source(text);
   bool written_form = false;
-  return read_points(source, name, common::RunOptions{}, {}, written_form);
+  return read_points(source, name, common::RunOptions{}, {}, written_form, columns);
 }
 
 double PointSet::value_x(size_t i) const { return native ? x[i] / pow10(scale).get_d() : to_double(big_x[i], scale); }
@@ -514,6 +752,7 @@ class PointChunks final : public common::ChunkJob {
         const double count = chunk.values[k] / 10000;
         if ((flags & ChunkNumbers::has_decimals) || !(count >= 1 && count <= INT_MAX)) throw common::NoCut{};
         n_ = static_cast<long>(count);
+        count_line_ = line_ + static_cast<long>(chunk.breaks[k]);
         const size_t reserve = std::min(static_cast<size_t>(n_), reserve_limit_);
         points_.x.reserve(reserve);
         points_.y.reserve(reserve);
@@ -526,6 +765,8 @@ class PointChunks final : public common::ChunkJob {
         form_ = false;
         return false;  // what comes after it is never read
       }
+      // A point on the count's line may be a file of rows without a count: the one-thread reader decides.
+      if (token_ == 1 && line_ + static_cast<long>(chunk.breaks[k]) == count_line_) throw common::NoCut{};
       form_ = form_ && gap_right && (flags & ChunkNumbers::written);
       if (flags & ChunkNumbers::has_decimals) points_.integers = points_.fit_int32 = false;
       if (flags & ChunkNumbers::beyond_int32) points_.fit_int32 = false;
@@ -558,7 +799,7 @@ class PointChunks final : public common::ChunkJob {
   size_t reserve_limit_;
   const ProgressTick& tick_;
   std::vector<ChunkNumbers> chunks_;
-  long line_ = 1, n_ = -1;
+  long line_ = 1, n_ = -1, count_line_ = 0;
   size_t token_ = 0;  // tokens taken so far, the count first
   std::string gap_;
   bool form_ = true;
@@ -577,13 +818,14 @@ size_t cut_after_blank_outside_crlf(std::string_view bytes, size_t from) {
 }  // namespace
 
 PointSet read_points(common::ByteSource& source, const std::string& name, const common::RunOptions& options,
-                     const ProgressTick& tick, bool& written_form) {
+                     const ProgressTick& tick, bool& written_form, const std::string& columns) {
   // A point takes at least four bytes: no more room than that is ever reserved.
   const uint64_t size = source.size_hint();
   const size_t reserve_limit = size > 0 ? static_cast<size_t>(size / 4 + 1) : size_t{1} << 20;
   common::RunOptions chunked = options;
   // No place to cut in this many bytes is a token longer than any number the reader takes.
   chunked.longest_chunk = std::min<size_t>(options.longest_chunk, 64 << 10);
+  if (!columns.empty()) chunked.threads = 1;  // rows, which only the one-thread reader reads
   return common::run_in_chunks_or_not(source, chunked, [&](const common::RunOptions& run_options, bool in_chunks) {
     if (in_chunks) {
       PointSet points;
@@ -606,11 +848,12 @@ PointSet read_points(common::ByteSource& source, const std::string& name, const 
       if (got.error != 0) throw std::runtime_error(name + ": cannot read: " + strerror(got.error));
       return got.size > 0;
     };
-    return scan_points(scanner, name, reserve_limit, written_form, tick);
+    return scan_points(scanner, name, reserve_limit, written_form, tick, columns);
   });
 }
 
-PointSet read_point_file(const std::string& path, const common::RunOptions& options, const ProgressTick& tick) {
+PointSet read_point_file(const std::string& path, const common::RunOptions& options, const ProgressTick& tick,
+                         const std::string& columns) {
   const bool standard_input = path == "-";
   const std::string name = standard_input ? standard_input_name : path;
   const int descriptor = standard_input ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -627,7 +870,7 @@ PointSet read_point_file(const std::string& path, const common::RunOptions& opti
   bool written_form = false;
   PointSet points;
   try {
-    points = read_points(source, name, options, tick, written_form);
+    points = read_points(source, name, options, tick, written_form, columns);
   } catch (const common::ReadFailure& failure) {
     throw std::runtime_error(name + ": cannot read: " + strerror(failure.error));
   }

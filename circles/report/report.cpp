@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,14 +41,55 @@ double number_of(const std::string& text) { return std::strtod(text.c_str(), nul
 // At most this many points left outside are listed by circles check.
 const size_t listed_outside = 10;
 
-const char* const margin_note =
-    "outside: points farther from the written centre than radius + 0.0005 * (1 + sqrt 2),\n"
-    "  more than the three written decimals can explain (decided exactly)\n"
+const char* const legend_note =
+    "outside: points farther from the written centre than radius + margin (decided exactly)\n"
     "max excess: largest distance of a point beyond the written radius\n"
     "ratio: written radius over the smallest possible radius\n";
 
+// Places of the margin where it is shown in fixed form: three decimals' margin is 0.0012071.
+const int margin_places = 7;
+
+// What the margin of these circles was and why, one line or two.
+std::string margin_note(std::span<const MethodRun* const> runs) {
+  std::vector<std::pair<std::string, std::string>> margins;  // value, the circles that had it
+  Margin::Kind kind = Margin::digits;
+  for (const MethodRun* run : runs) {
+    kind = run->verdict.margin_kind;
+    const std::string value = fitted(margin_text(run->verdict, margin_places));
+    auto same = std::find_if(margins.begin(), margins.end(), [&](const auto& m) { return m.first == value; });
+    if (same == margins.end()) {
+      margins.emplace_back(value, run->method->name);
+    } else {
+      same->second += std::string(", ") + run->method->name;
+    }
+  }
+  if (margins.empty()) return "";
+  std::string values;
+  for (const auto& [value, names] : margins) {
+    values += (values.empty() ? "" : "; ") + value + (margins.size() > 1 ? " (" + names + ")" : "");
+  }
+  if (kind == Margin::exact) return "margin: 0 (--exact): every point beyond the radius is outside\n";
+  if (kind == Margin::given) return "margin: " + values + " (--margin)\n";
+  return "margin: " + values +
+         ", what the written digits can explain: half a unit in the last\n"
+         "  written place of each number, the centre's as a distance (0.0005 * (1 + sqrt 2) for 3 decimals)\n";
+}
+
+std::vector<const MethodRun*> judged_runs(std::span<const Report> reports) {
+  std::vector<const MethodRun*> runs;
+  for (const Report& report : reports) {
+    for (const MethodRun& run : report.runs) {
+      if (run.status == MethodRun::ok) runs.push_back(&run);
+    }
+  }
+  return runs;
+}
+
+// The exact value of a rational: "p/q", or "p" when it is whole.
+std::string exact_text(const mpq_class& value) { return value.get_str(); }
+
 std::string heading(const Report& report) {
-  return report.file + ": " + count_of(report.points->size(), "point", "points") + ", " +
+  return report.file + ": " + count_of(report.point_count, "point", "points") + ", " +
          count_of(report.hull.size(), "hull vertex", "hull vertices") + "\n";
 }
 
@@ -56,10 +98,13 @@ std::string smallest_line(const Report& report) {
          "), radius " + fitted(sqrt_fixed3(report.smallest.r2)) + "\n";
 }
 
-// A number and, beside it as NAME_text, the exact decimal text that the number rounds.
+// A number and, beside it as NAME_text, the exact decimal value of the text that the number is
+// the nearest double of, as every NAME_text is: plain, without trailing zeros ("16.5", not
+// "16.500" or "1.65e1").
 void put_number(Json& json, const std::string& name, const std::string& text) {
-  json[name] = number_of(text);
-  json[name + "_text"] = text;
+  const std::string plain = plain_decimal(text);
+  json[name] = number_of(plain);
+  json[name + "_text"] = plain;
 }
 
 Json smallest_json(const Report& report) {
@@ -67,6 +112,9 @@ Json smallest_json(const Report& report) {
   put_number(json, "x", fixed3(report.smallest.x));
   put_number(json, "y", fixed3(report.smallest.y));
   put_number(json, "r", sqrt_fixed3(report.smallest.r2));
+  json["x_exact"] = exact_text(report.smallest.x);
+  json["y_exact"] = exact_text(report.smallest.y);
+  json["r2_exact"] = exact_text(report.smallest.r2);
   return json;
 }
 
@@ -80,7 +128,7 @@ Json circle_json(const WrittenCircle& circle) {
 }
 
 void put_figures(Json& json, const Verdict& verdict) {
-  put_number(json, "max_excess", excess_text(verdict, 6));
+  put_number(json, "max_excess", shown_excess(verdict, 6));
   const std::string ratio = ratio_text(verdict, 6);
   if (ratio.empty()) {
     json["ratio"] = nullptr;
@@ -88,6 +136,10 @@ void put_figures(Json& json, const Verdict& verdict) {
   } else {
     put_number(json, "ratio", ratio);
   }
+  put_number(json, "margin", margin_text(verdict, margin_places));
+  json["margin_rule"] = verdict.margin_kind == Margin::exact   ? "exact"
+                        : verdict.margin_kind == Margin::given ? "given"
+                                                               : "digits";
 }
 
 }  // namespace
@@ -99,38 +151,51 @@ std::string signal_name(int signal) {
   return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
 }
 
-std::string table_text(const Report& report, bool legend) {
-  std::string text = heading(report) + smallest_line(report) + "\n";
+std::string table_text(const Report& report, bool legend) { return table_text(std::span(&report, 1), legend); }
 
+std::string table_text(std::span<const Report> reports, bool legend) {
+  std::string text;
+  for (const Report& report : reports) text += heading(report) + smallest_line(report);
+  text += "\n";
+  const bool files = reports.size() > 1;
   std::vector<std::vector<std::string>> rows{
       {"method", "centre x", "centre y", "radius", "outside", "max excess", "ratio", "time"}};
-  for (const MethodRun& run : report.runs) {
-    if (run.status != MethodRun::ok) {
-      rows.push_back({run.method->name, run.message});
-      continue;
+  if (files) rows.front().insert(rows.front().begin(), "file");
+  const size_t columns = rows.front().size();
+  for (const Report& report : reports) {
+    for (const MethodRun& run : report.runs) {
+      std::vector<std::string> row;
+      if (files) row.push_back(report.file);
+      if (run.status != MethodRun::ok) {
+        row.insert(row.end(), {run.method->name, run.message});
+      } else {
+        row.insert(row.end(), {run.method->name, fitted(run.circle.text[0]), fitted(run.circle.text[1]),
+                               fitted(run.circle.text[2]), std::to_string(run.verdict.outside.size()),
+                               fitted(shown_excess(run.verdict, 4)), shown_ratio(run.verdict), time_text(run.seconds)});
+      }
+      rows.push_back(std::move(row));
     }
-    rows.push_back({run.method->name, fitted(run.circle.text[0]), fitted(run.circle.text[1]),
-                    fitted(run.circle.text[2]), std::to_string(run.verdict.outside.size()),
-                    fitted(excess_text(run.verdict, 4)), shown_ratio(run.verdict), time_text(run.seconds)});
   }
-  std::vector<size_t> widths(8, 0);
+  std::vector<size_t> widths(columns, 0);
   for (const auto& row : rows) {
-    if (row.size() == 8) {
-      for (size_t c = 0; c < 8; ++c) widths[c] = std::max(widths[c], row[c].size());
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (row.size() == columns || c + 1 < row.size()) widths[c] = std::max(widths[c], row[c].size());
     }
   }
-  for (const Method& method : methods) widths[0] = std::max(widths[0], std::string(method.name).size());
+  for (const Method& method : methods) widths[files] = std::max(widths[files], std::string(method.name).size());
   for (const auto& row : rows) {
     std::string line;
     for (size_t c = 0; c < row.size(); ++c) {
       if (c > 0) line += "  ";
-      line += row.size() == 8 ? pad(row[c], widths[c], c > 0) : pad(row[c], widths[c], false);
+      line += pad(row[c], widths[c], row.size() == columns && c > files);
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
   }
-  if (legend) text += std::string("\n") + margin_note;
-  if (!report.svg_path.empty()) text += "\npicture: " + report.svg_path + "\n";
+  if (legend) text += std::string("\n") + legend_note + margin_note(judged_runs(reports));
+  for (const Report& report : reports) {
+    if (!report.svg_path.empty()) text += "\npicture: " + report.svg_path + "\n";
+  }
   return text;
 }
 
@@ -157,17 +222,50 @@ std::string tsv_field(std::string text) {
 
 }  // namespace
 
-std::string rows_text(const Report& report, char separator) {
-  std::vector<std::vector<std::string>> rows{
-      {"method", "status", "centre_x", "centre_y", "radius", "outside", "max_excess", "ratio", "seconds", "message"}};
+std::string rows_text(const Report& report, char separator, bool header) {
+  std::vector<std::vector<std::string>> rows;
+  if (header) {
+    rows.push_back({"file",
+                    "points",
+                    "hull_vertices",
+                    "smallest_x",
+                    "smallest_y",
+                    "smallest_r",
+                    "smallest_x_exact",
+                    "smallest_y_exact",
+                    "smallest_r2_exact",
+                    "method",
+                    "status",
+                    "centre_x",
+                    "centre_y",
+                    "radius",
+                    "outside",
+                    "max_excess",
+                    "ratio",
+                    "margin",
+                    "seconds",
+                    "message"});
+  }
+  const std::vector<std::string> file{report.file,
+                                      std::to_string(report.point_count),
+                                      std::to_string(report.hull.size()),
+                                      fixed3(report.smallest.x),
+                                      fixed3(report.smallest.y),
+                                      sqrt_fixed3(report.smallest.r2),
+                                      exact_text(report.smallest.x),
+                                      exact_text(report.smallest.y),
+                                      exact_text(report.smallest.r2)};
   for (const MethodRun& run : report.runs) {
+    std::vector<std::string> row = file;
     if (run.status != MethodRun::ok) {
-      rows.push_back({run.method->name, status_name(run), "", "", "", "", "", "", "", run.message});
-      continue;
+      row.insert(row.end(), {run.method->name, status_name(run), "", "", "", "", "", "", "", "", run.message});
+    } else {
+      row.insert(row.end(),
+                 {run.method->name, status_name(run), run.circle.text[0], run.circle.text[1], run.circle.text[2],
+                  std::to_string(run.verdict.outside.size()), shown_excess(run.verdict, 6), ratio_text(run.verdict, 6),
+                  margin_text(run.verdict, margin_places), format("%.3f", run.seconds), ""});
     }
-    rows.push_back({run.method->name, status_name(run), run.circle.text[0], run.circle.text[1], run.circle.text[2],
-                    std::to_string(run.verdict.outside.size()), excess_text(run.verdict, 6), ratio_text(run.verdict, 6),
-                    format("%.3f", run.seconds), ""});
+    rows.push_back(std::move(row));
   }
   std::string text;
   for (const auto& row : rows) {
@@ -180,30 +278,53 @@ std::string rows_text(const Report& report, char separator) {
   return text;
 }
 
+namespace {
+
+Json run_json(const MethodRun& run) {
+  Json entry{{"method", run.method->name}, {"status", status_name(run)}};
+  if (run.status == MethodRun::ok) {
+    entry["circle"] = circle_json(run.circle);
+    entry["outside"] = run.verdict.outside.size();
+    put_figures(entry, run.verdict);
+    entry["seconds"] = number_of(format("%.3f", run.seconds));
+  } else {
+    if (run.status == MethodRun::failed) entry["exit_status"] = run.exit_status;
+    if (run.signal != 0) entry["signal"] = signal_name(run.signal);
+    entry["message"] = run.message;
+  }
+  return entry;
+}
+
+// Replacement characters for bytes that are not UTF-8: a file name or a program's message may hold any.
+std::string dumped(const Json& json, int indent) {
+  return json.dump(indent, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string json_lines(const Report& report) {
+  std::string text;
+  for (const MethodRun& run : report.runs) {
+    Json line{{"points_file", report.file},
+              {"points", report.point_count},
+              {"hull_vertices", report.hull.size()},
+              {"smallest", smallest_json(report)}};
+    line.update(run_json(run));
+    text += dumped(line, -1);
+  }
+  return text;
+}
+
 std::string json_text(const Report& report) {
   Json rows = Json::array();
-  for (const MethodRun& run : report.runs) {
-    Json entry{{"method", run.method->name}, {"status", status_name(run)}};
-    if (run.status == MethodRun::ok) {
-      entry["circle"] = circle_json(run.circle);
-      entry["outside"] = run.verdict.outside.size();
-      put_figures(entry, run.verdict);
-      entry["seconds"] = number_of(format("%.3f", run.seconds));
-    } else {
-      if (run.status == MethodRun::failed) entry["exit_status"] = run.exit_status;
-      if (run.signal != 0) entry["signal"] = signal_name(run.signal);
-      entry["message"] = run.message;
-    }
-    rows.push_back(std::move(entry));
-  }
+  for (const MethodRun& run : report.runs) rows.push_back(run_json(run));
   Json json{{"points_file", report.file},
-            {"points", report.points->size()},
+            {"points", report.point_count},
             {"hull_vertices", report.hull.size()},
             {"smallest", smallest_json(report)},
             {"methods", std::move(rows)}};
   if (!report.svg_path.empty()) json["svg"] = report.svg_path;
-  // Replacement characters for bytes that are not UTF-8: a file name or a program's message may hold any.
-  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return dumped(json, 2);
 }
 
 std::string check_text(const Report& report) {
@@ -214,7 +335,7 @@ std::string check_text(const Report& report) {
           "), radius " + run.circle.text[2] + "\n";
   text += smallest_line(report) + "\n";
   text += "outside: " + count_of(run.verdict.outside.size(), "point", "points") + "\n";
-  text += "max excess: " + fitted(excess_text(run.verdict, 4)) + "\n";
+  text += "max excess: " + fitted(shown_excess(run.verdict, 4)) + "\n";
   text += "ratio: " + shown_ratio(run.verdict) + "\n";
   if (!run.verdict.outside.empty()) {
     text += run.verdict.outside.size() > listed_outside ? "the first points outside:\n" : "points outside:\n";
@@ -225,7 +346,8 @@ std::string check_text(const Report& report) {
               " beyond the radius\n";
     }
   }
-  text += std::string("\n") + margin_note;
+  const MethodRun* judged[] = {&run};
+  text += std::string("\n") + legend_note + margin_note(judged);
   if (!report.svg_path.empty()) text += "\npicture: " + report.svg_path + "\n";
   return text;
 }
@@ -249,7 +371,7 @@ std::string check_json(const Report& report) {
   put_figures(json, run.verdict);
   json["outside_points"] = std::move(outside);
   if (!report.svg_path.empty()) json["svg"] = report.svg_path;
-  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return dumped(json, 2);
 }
 
 }  // namespace circles

@@ -32,7 +32,8 @@ std::string signal_name(int signal);
 
 struct Report {
   std::string file;
-  const PointSet* points = nullptr;
+  const PointSet* points = nullptr;  // while the file's points are held; the picture needs them
+  size_t point_count = 0;
   std::vector<size_t> hull;
   ExactCircle smallest;
   std::vector<MethodRun> runs;
@@ -40,9 +41,13 @@ struct Report {
 };
 // The heading, the table and, with `legend`, what its columns mean.
 std::string table_text(const Report& report, bool legend = true);
-// A header row and one row per program, fields separated by `separator` (',': CSV, quoted
-// where needed; '\t': TSV, without tabs or line ends inside a field).
-std::string rows_text(const Report& report, char separator);
+// The same of several files: a heading each, then one table with a file column.
+std::string table_text(std::span<const Report> reports, bool legend = true);
+// One row per program, fields separated by `separator` (',': CSV, quoted where needed; '\t':
+// TSV, without tabs or line ends inside a field), after the header row when `header`.
+std::string rows_text(const Report& report, char separator, bool header = true);
+// One JSON object per line and program, with the fields of the rows.
+std::string json_lines(const Report& report);
 std::string json_text(const Report& report);
 std::string svg_text(const Report& report, const ProgressTick& tick = {});
 // circles check: the one circle of report.runs, judged.

@@ -14,15 +14,58 @@ const double plot_size = 680, margin = 20, top = 40, line_height = 22;
 const double stroke_widths[4] = {7, 5, 3, 1.2};       // widest below, so equal circles still show each colour
 const double view_stroke_widths[4] = {5, 3.5, 2, 1};  // the same in the magnified views, where a pixel counts
 
+// The lines of the four circles told apart by their dash as well as by their colour (the
+// colours are Okabe and Ito's, which colour-blind readers tell apart too).
+const char* const dashes[4] = {"", "14 5", "3 4", "14 4 3 4"};
+std::string dash_of(size_t m) {
+  return *dashes[m % 4] ? std::string(" stroke-dasharray=\"") + dashes[m % 4] + "\"" : "";
+}
+
+// The length of the UTF-8 sequence at text[i], or 0 when the bytes there are not one.
+size_t utf8_length(const std::string& text, size_t i) {
+  const auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+  const unsigned lead = byte(i);
+  const size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                        : lead >= 0xe0 && lead <= 0xef ? 3
+                        : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                       : 0;
+  if (length == 0) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xc0) != 0x80) return 0;
+  }
+  // no overlong forms, surrogates or code points beyond U+10FFFF
+  const unsigned second = byte(i + 1);
+  if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f) || (lead == 0xf0 && second < 0x90) ||
+      (lead == 0xf4 && second > 0x8f)) {
+    return 0;
+  }
+  return length;
+}
+
+// Text for XML: markup characters as entities, control characters as '?', and bytes that are
+// not UTF-8 (a file name may hold any) as \xNN, so that the document is always well-formed.
 std::string escaped(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      const size_t length = utf8_length(text, i);
+      if (length == 0) {
+        static const char hex[] = "0123456789ABCDEF";
+        out += std::string("\\x") + hex[byte >> 4] + hex[byte & 15];
+      } else {
+        out += text.substr(i, length);
+        i += length - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
-      default: out += static_cast<unsigned char>(c) < 32 ? '?' : c;
+      default: out += byte < 32 || byte == 127 ? '?' : c;
     }
   }
   return out;
@@ -115,17 +158,99 @@ std::string frame(const Report& report, double below) {
   return svg;
 }
 
+bool drawable(const MethodRun& run) {
+  return std::isfinite(value(run.circle.x)) && std::isfinite(value(run.circle.y)) && std::isfinite(value(run.circle.r));
+}
+
+bool smallest_drawable(const Report& report) {
+  return std::isfinite(smallest_radius(report)) && std::isfinite(report.smallest.x.get_d()) &&
+         std::isfinite(report.smallest.y.get_d());
+}
+
+// A tick's value, d * 10^k exactly: plain while short, else in scientific form ("2.5e-300").
+std::string tick_label(mpz_class digits, long k) {
+  if (sgn(digits) == 0) return "0";
+  while (mpz_divisible_ui_p(digits.get_mpz_t(), 10)) {
+    digits /= 10;
+    ++k;
+  }
+  const std::string plain =
+      k >= 0 ? mpz_class(digits * pow10(static_cast<int>(k))).get_str() : decimal_text(digits, static_cast<int>(-k));
+  if (plain.size() <= 16) return plain;
+  const std::string all = mpz_class(abs(digits)).get_str();
+  const long exponent = k + static_cast<long>(all.size()) - 1;
+  return std::string(sgn(digits) < 0 ? "-" : "") + all.substr(0, 1) + (all.size() > 1 ? "." + all.substr(1) : "") +
+         "e" + std::to_string(exponent);
+}
+
+// Grid lines at round values, 1, 2 or 5 times a power of ten, with their exact values along the
+// lower and the left edge: the plot's scale at any magnitude.
+void add_axes(std::string& svg, const View& view) {
+  const double span = plot_size / view.scale;
+  if (!std::isfinite(span) || !(span > 0) || !std::isfinite(view.cx) || !std::isfinite(view.cy)) return;
+  const double raw = span / 6;
+  long k = static_cast<long>(std::floor(std::log10(raw)));
+  const double mantissa = raw / std::pow(10.0, static_cast<double>(k));
+  long d = mantissa < 1.5 ? 1 : mantissa < 3.5 ? 2 : mantissa < 7.5 ? 5 : 10;
+  if (d == 10) d = 1, ++k;
+  const mpq_class step = k >= 0 ? mpq_class(d * pow10(static_cast<int>(k))) : mpq_class(d, pow10(static_cast<int>(-k)));
+  const mpq_class half(plot_size / 2 / view.scale), scale(view.scale);
+  svg += "<g id=\"axes\" font-size=\"10\" fill=\"#666666\">\n";
+  for (const bool horizontal : {true, false}) {
+    const mpq_class centre(horizontal ? view.cx : view.cy);
+    const mpq_class low = (centre - half) / step, high = (centre + half) / step;
+    mpz_class n, last;
+    mpz_cdiv_q(n.get_mpz_t(), low.get_num_mpz_t(), low.get_den_mpz_t());
+    mpz_fdiv_q(last.get_mpz_t(), high.get_num_mpz_t(), high.get_den_mpz_t());
+    for (; n <= last; ++n) {
+      const double offset = mpq_class((n * step - centre) * scale).get_d();
+      const std::string label = tick_label(n * d, k);
+      if (horizontal) {
+        const std::string x = number(margin + plot_size / 2 + offset);
+        svg += "<line class=\"axis\" x1=\"" + x + "\" y1=\"" + number(top) + "\" x2=\"" + x + "\" y2=\"" +
+               number(top + plot_size) + "\" stroke=\"#eeeeee\"/>\n";
+        svg += "<text class=\"axis\" x=\"" + x + "\" y=\"" + number(top + plot_size - 4) +
+               "\" text-anchor=\"middle\">" + label + "</text>\n";
+      } else {
+        const std::string y = number(top + plot_size / 2 - offset);
+        svg += "<line class=\"axis\" x1=\"" + number(margin) + "\" y1=\"" + y + "\" x2=\"" +
+               number(margin + plot_size) + "\" y2=\"" + y + "\" stroke=\"#eeeeee\"/>\n";
+        svg += "<text class=\"axis\" x=\"" + number(margin + 3) + "\" y=\"" + y + "\" dy=\"-2\">" + label + "</text>\n";
+      }
+    }
+  }
+  svg += "</g>\n";
+}
+
+// What lies beyond the doubles (1e400) has no place on the plot: said, not silently left out.
+void add_undrawn_note(std::string& svg, const Report& report) {
+  const PointSet& points = *report.points;
+  size_t undrawn_points = 0, undrawn_circles = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (!std::isfinite(points.value_x(i)) || !std::isfinite(points.value_y(i))) ++undrawn_points;
+  }
+  for (const MethodRun& run : report.runs) undrawn_circles += run.status == MethodRun::ok && !drawable(run);
+  undrawn_circles += !smallest_drawable(report);
+  if (undrawn_points == 0 && undrawn_circles == 0) return;
+  std::string what;
+  if (undrawn_points > 0) what = count_of(undrawn_points, "point", "points");
+  if (undrawn_circles > 0) what += (what.empty() ? "" : " and ") + count_of(undrawn_circles, "circle", "circles");
+  svg += "<text class=\"note\" x=\"" + number(margin + 8) + "\" y=\"" + number(top + 18) +
+         "\" fill=\"#b00000\" font-weight=\"bold\">" +
+         escaped("not drawn: " + what + " beyond the range of doubles (about 1.8e308)") + "</text>\n";
+}
+
 // Each written circle; the rings round the points it leaves outside go to `rings`, to be drawn over the points.
 void add_circles(std::string& svg, std::string& rings, const Report& report, const View& view) {
   const PointSet& points = *report.points;
   for (size_t m = 0; m < report.runs.size(); ++m) {
     const MethodRun& run = report.runs[m];
-    if (run.status != MethodRun::ok) continue;
+    if (run.status != MethodRun::ok || !drawable(run)) continue;
     const std::string colour = run.method->colour;
     svg += "<circle class=\"method\" id=\"" + std::string(run.method->name) + "\" cx=\"" +
            number(view.x(value(run.circle.x))) + "\" cy=\"" + number(view.y(value(run.circle.y))) + "\" r=\"" +
            number(std::fabs(value(run.circle.r)) * view.scale) + "\" fill=\"none\" stroke=\"" + colour +
-           "\" stroke-width=\"" + number(stroke_widths[m % 4]) + "\" stroke-opacity=\"0.85\"/>\n";
+           "\" stroke-width=\"" + number(stroke_widths[m % 4]) + "\" stroke-opacity=\"0.85\"" + dash_of(m) + "/>\n";
     for (size_t i : run.verdict.outside) {
       rings += "<circle class=\"outside\" cx=\"" + number(view.x(points.value_x(i))) + "\" cy=\"" +
                number(view.y(points.value_y(i))) + "\" r=\"7\" fill=\"none\" stroke=\"" + colour +
@@ -147,6 +272,7 @@ size_t add_points(std::string& svg, const Report& report, const View& view, size
   svg += "<g id=\"points\" fill=\"#333333\">\n";
   for (size_t i = 0; i < points.size(); ++i) {
     if (!marked[i] && i % step != 0) continue;
+    if (!std::isfinite(points.value_x(i)) || !std::isfinite(points.value_y(i))) continue;  // the note says so
     ++drawn;
     svg += "<circle cx=\"" + number(view.x(points.value_x(i))) + "\" cy=\"" + number(view.y(points.value_y(i))) +
            "\" r=\"" + dot + "\"/>\n";
@@ -157,6 +283,7 @@ size_t add_points(std::string& svg, const Report& report, const View& view, size
 }
 
 void add_smallest(std::string& svg, const Report& report, const View& view) {
+  if (!smallest_drawable(report)) return;  // the note says so
   svg += "<circle class=\"smallest\" id=\"smallest\" cx=\"" + number(view.x(report.smallest.x.get_d())) + "\" cy=\"" +
          number(view.y(report.smallest.y.get_d())) + "\" r=\"" + number(smallest_radius(report) * view.scale) +
          "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\" stroke-dasharray=\"6 4\"/>\n";
@@ -186,9 +313,11 @@ void add_legend(std::string& svg, const Report& report, size_t step, size_t draw
     svg += "<text x=\"" + number(margin + 40) + "\" y=\"" + number(y + 4.5) + "\">" + escaped(label) + "</text>\n";
     y += line_height;
   };
-  for (const MethodRun& run : report.runs) {
+  for (size_t m = 0; m < report.runs.size(); ++m) {
+    const MethodRun& run = report.runs[m];
     entry(run.method->colour,
-          run.status == MethodRun::ok ? " stroke-width=\"3\"" : " stroke-width=\"3\" stroke-opacity=\"0.25\"",
+          (run.status == MethodRun::ok ? " stroke-width=\"3\"" : " stroke-width=\"3\" stroke-opacity=\"0.25\"") +
+              dash_of(m),
           run_label(run));
   }
   entry("black", " stroke-width=\"1\" stroke-dasharray=\"6 4\"",
@@ -656,15 +785,32 @@ void add_views(std::string& svg, const Report& report, const View& view, const s
       return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
     }
   };
-  std::vector<Area> numbers;
+  // Views whose boxes would overlap share one box, numbered with each of them ("1,3").
+  struct Mark {
+    double x, y;
+    std::string label;
+  };
+  std::vector<Mark> marks;
   for (size_t k = 0; k < views.size(); ++k) {
     const double x = view.x(views[k].x.get_d()), y = view.y(views[k].y.get_d());
+    const auto near = std::find_if(marks.begin(), marks.end(), [&](const Mark& mark) {
+      return std::fabs(mark.x - x) < 17.5 && std::fabs(mark.y - y) < 17.5;  // 14 and the white edges
+    });
+    if (near != marks.end()) {
+      near->label += "," + std::to_string(k + 1);
+    } else {
+      marks.push_back(Mark{x, y, std::to_string(k + 1)});
+    }
+  }
+  std::vector<Area> numbers;
+  for (const Mark& mark : marks) {
+    const double x = mark.x, y = mark.y;
     // a white edge keeps box and number apart from the points below them
     const std::string box =
         "x=\"" + number(x - 7) + "\" y=\"" + number(y - 7) + "\" width=\"14\" height=\"14\" fill=\"none\"";
     svg += "<rect class=\"view-mark\" " + box + " stroke=\"white\" stroke-width=\"3.5\"/>\n";
     svg += "<rect class=\"view-mark\" " + box + " stroke=\"black\" stroke-width=\"1.5\"/>\n";
-    const std::string label = std::to_string(k + 1);
+    const std::string& label = mark.label;
     const double width = 8 * static_cast<double>(label.size()), height = 12;
     Area place{x + 9, y - 9 - height, width, height};
     for (int ring = 1; ring <= 6; ++ring) {
@@ -719,10 +865,12 @@ std::string svg_text(const Report& report, const ProgressTick& tick) {
   find_points_near(*report.points, views);
   std::string svg = frame(report, views_height(views));
   std::string rings;
+  add_axes(svg, view);
   add_circles(svg, rings, report, view);
   const size_t drawn = add_points(svg, report, view, step, tick);
   svg += rings;
   add_smallest(svg, report, view);
+  add_undrawn_note(svg, report);
   add_legend(svg, report, step, drawn);
   add_views(svg, report, view, circles, views);
   svg += "</svg>\n";

@@ -81,12 +81,18 @@ std::string program_path(const Method& method, const std::string& bin_dir) {
   } else {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    const fs::path here = error ? fs::path("build/circles") : self.parent_path();
-    const fs::path build_tree = here.parent_path() / method.name / method.name;
-    const fs::path installed = (here / PROGRAM_DIR_FROM_BIN / method.name).lexically_normal();
-    const bool in_build_tree = here.filename() == "circles";
-    candidates =
-        in_build_tree ? std::vector<fs::path>{build_tree, installed} : std::vector<fs::path>{installed, build_tree};
+    if (error) {
+      // Without /proc this tool cannot tell where it is: the programs are where the build
+      // was configured to install them, or where the package puts them.
+      candidates = {fs::path(PROGRAM_DIR) / method.name, fs::path(PACKAGE_PROGRAM_DIR) / method.name};
+    } else {
+      const fs::path here = self.parent_path();
+      const fs::path build_tree = here.parent_path() / method.name / method.name;
+      const fs::path installed = (here / PROGRAM_DIR_FROM_BIN / method.name).lexically_normal();
+      const bool in_build_tree = here.filename() == "circles";
+      candidates =
+          in_build_tree ? std::vector<fs::path>{build_tree, installed} : std::vector<fs::path>{installed, build_tree};
+    }
   }
   // Absolute: the program runs in a directory of its own.
   for (const fs::path& candidate : candidates) {

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +108,7 @@ Pipes make_pipes() {
 // In the child, between fork and exec: system calls only, on what the parent made.
 [[noreturn]] void become_program(const std::string& binary, char* const argv[], const RunSetup& setup,
                                  const std::string& in_path, const passwd* nobody, const std::string& work_path,
-                                 const Pipes& pipes) {
+                                 const Pipes& pipes, pid_t parent) {
   // A group of its own, so that whatever it starts can be ended with it; and the
   // signals its parent may keep blocked for a watching thread are open again.
   if (setpgid(0, 0) != 0) _exit(child_setup_failed);
@@ -114,6 +118,9 @@ Pipes make_pipes() {
   int in = open(in_path.c_str(), O_RDONLY);
   if (in < 0) _exit(child_setup_failed);
   if (nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(child_setup_failed);
+  // It dies with this process, even one killed by SIGKILL; set after the change of user,
+  // which clears it. A parent already gone before it was set is seen by the pid.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(child_setup_failed);
   if (chdir(work_path.c_str()) != 0) _exit(child_setup_failed);
   dup2(in, 0);
   dup2(pipes.out[1], 1);
@@ -172,14 +179,50 @@ void collect_files(RunResult& result, const fs::path& work, const RunSetup& setu
 
 }  // namespace
 
+std::string temporary_directory() {
+  const char* directory = getenv("TMPDIR");
+  return directory && *directory ? directory : "/tmp";
+}
+
 ScratchDirectory::ScratchDirectory(Interruption* watch, const std::string& prefix) : interruption(watch) {
   if (interruption) held = interruption->hold();  // undo() keeps it for good: nothing starts after it
-  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  const std::string directory = temporary_directory();
+  std::string pattern = directory + "/" + prefix + "-" + std::to_string(getpid()) + "-XXXXXX";
   if (!mkdtemp(pattern.data())) {
-    throw std::runtime_error(std::string("cannot make a temporary directory: ") + strerror(errno));
+    throw std::runtime_error(directory + ": cannot make a temporary directory: " + strerror(errno));
   }
   path = pattern;
+  // Locked for as long as this process lives, so that a later run knows it is in use.
+  lock = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock >= 0) flock(lock, LOCK_EX | LOCK_NB);
   if (interruption) interruption->add_directory(path);
+}
+
+void remove_stale_directories(const std::string& prefix) {
+  const std::string directory = temporary_directory();
+  std::error_code error;
+  for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    // PREFIX-PID-XXXXXX
+    if (name.rfind(prefix + "-", 0) != 0 || name.size() < prefix.size() + 9) continue;
+    const std::string pid_text = name.substr(prefix.size() + 1, name.size() - prefix.size() - 8);
+    if (pid_text.empty() || pid_text.find_first_not_of("0123456789") != std::string::npos || pid_text.size() > 9 ||
+        name[name.size() - 7] != '-') {
+      continue;
+    }
+    struct stat status;
+    if (lstat(entry->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid()) continue;
+    const pid_t owner = static_cast<pid_t>(std::stol(pid_text));
+    if (owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH) continue;
+    // Gone by its pid; and no process, in any pid namespace, holds its lock.
+    const int lock = open(entry->path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (lock < 0) continue;
+    if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code ignored;
+      fs::remove_all(entry->path(), ignored);
+    }
+    close(lock);
+  }
 }
 
 void ScratchDirectory::release() {
@@ -190,6 +233,7 @@ ScratchDirectory::~ScratchDirectory() {
   if (interruption && !held.owns_lock()) held.lock();
   std::error_code ignored;
   fs::remove_all(path, ignored);
+  if (lock >= 0) close(lock);
   if (interruption) interruption->drop_directory(path);
 }
 
@@ -233,39 +277,43 @@ RunResult run_isolated(const std::string& binary, const RunSetup& setup, double 
   for (auto& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child < 0) {
-    pipes.close_all();
-    throw std::runtime_error(std::string("cannot start it: ") + strerror(errno));
-  }
-  if (child == 0) become_program(binary, argv.data(), setup, in_path, nobody, work_path, pipes);
-  setpgid(child, child);  // as the child does: the group exists before the lock is let go
-  if (setup.interruption) setup.interruption->set_child(child);
-  temporary.release();
-
-  close(pipes.out[1]);
-  close(pipes.err[1]);
+  // The readers start before the child, so that a thread that cannot start (no memory left)
+  // fails the run before anything runs; they end when the last writer closes its end.
   RunResult result;
   std::thread out_reader, err_reader;
   try {
     out_reader = std::thread(drain, pipes.out[0], std::ref(result.out));
     err_reader = std::thread(drain, pipes.err[0], std::ref(result.err));
   } catch (const std::system_error& error) {
-    // Its output cannot be read: the run is undone, as at a time limit, and said to have failed.
-    end_process_group(child);
-    if (setup.interruption) {
-      const auto held = setup.interruption->hold();
-      setup.interruption->set_child(0);
-    }
+    close(pipes.out[1]);
+    close(pipes.err[1]);
     if (out_reader.joinable()) {
-      out_reader.join();  // it closes its end
+      out_reader.join();
     } else {
       close(pipes.out[0]);
     }
-    close(pipes.err[0]);  // its reader never started
-    throw std::runtime_error(std::string("cannot start a thread to read its output: ") + error.what());
+    close(pipes.err[0]);
+    throw std::runtime_error(std::string("out of memory: cannot start a thread to read it (") + error.what() + ")");
   }
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t parent = getpid();
+  pid_t child = fork();
+  if (child < 0) {
+    const int error = errno;
+    close(pipes.out[1]);
+    close(pipes.err[1]);
+    out_reader.join();
+    err_reader.join();
+    throw std::runtime_error(std::string(error == ENOMEM || error == EAGAIN ? "out of memory: " : "") +
+                             "cannot start it: " + strerror(error));
+  }
+  if (child == 0) become_program(binary, argv.data(), setup, in_path, nobody, work_path, pipes, parent);
+  setpgid(child, child);  // as the child does: the group exists before the lock is let go
+  if (setup.interruption) setup.interruption->set_child(child);
+  temporary.release();
+
+  close(pipes.out[1]);
+  close(pipes.err[1]);
   const int status = wait_for(child, start, timeout_seconds, waiting, result.timed_out);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   record_ending(result, status);

@@ -41,7 +41,10 @@ class Interruption {
   std::set<std::string> directories_;
 };
 
-// A fresh directory PREFIX-XXXXXX in the temporary directory, removed however
+// The temporary directory: TMPDIR, or /tmp when it is unset or empty.
+std::string temporary_directory();
+
+// A fresh directory PREFIX-PID-XXXXXX in the temporary directory, removed however
 // the run ends. With an interruption, its lock is held from the making until
 // release() (while the directory is filled and the child started), and taken
 // again to remove it.
@@ -54,7 +57,12 @@ struct ScratchDirectory {
   Interruption* interruption;
   std::unique_lock<std::mutex> held;
   std::string path;
+  int lock = -1;  // the directory, locked while it is in use
 };
+// Removes the scratch directories of this user with `prefix` in the temporary directory
+// that a run killed before it could remove them left behind: those whose process is gone
+// and whose lock is free.
+void remove_stale_directories(const std::string& prefix);
 
 // Kills every process of the group and reaps those that are this process's
 // children (the leader, and orphans when this process is a subreaper).

@@ -43,19 +43,20 @@ struct DecimalPoint {
 struct Circle {
   double x = 0, y = 0, r = 0;              // the doubles nearest the exact centre and radius
   std::string x_exact, y_exact, r2_exact;  // the exact centre and squared radius: "27/10", "-3", "1323/400"
-  std::string x_text, y_text, r_text;      // rounded to three decimals, halves away from zero: "2.700"
+  std::string x_text, y_text, r_text;      // rounded to three decimals, halves away from zero, plain: "2.7"
 };
 
 // What `circles check` says of a circle against the points.
 struct Verdict {
   std::size_t points = 0, hull_vertices = 0;
   Circle smallest;                          // the smallest enclosing circle
-  std::size_t outside = 0;                  // points farther than radius + 0.0005 * (1 + sqrt 2)
+  std::size_t outside = 0;                  // points farther than radius + what its digits explain
+                                            // (half a unit in each number's last written place)
   std::vector<std::size_t> outside_points;  // their indices, in order
   double max_excess = 0;                    // the largest distance of a point beyond the radius
-  std::string max_excess_text;              // the same to six decimals, "0.076200"
+  std::string max_excess_text;              // the same to six decimals (more where 0 would show), plain: "0.0762"
   double ratio = 0;                         // the radius over the smallest radius; NaN when that is 0
-  std::string ratio_text;                   // the same to six decimals; "" when that is 0
+  std::string ratio_text;                   // the same to six decimals, plain; "" when that is 0
 };
 
 class CIRCLES_API Error : public std::invalid_argument {

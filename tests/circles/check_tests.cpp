@@ -31,10 +31,11 @@ RunResult check(const std::string& points, const std::string& circle, std::vecto
 }
 
 const char* const margin_note =
-    "\noutside: points farther from the written centre than radius + 0.0005 * (1 + sqrt 2),\n"
-    "  more than the three written decimals can explain (decided exactly)\n"
+    "\noutside: points farther from the written centre than radius + margin (decided exactly)\n"
     "max excess: largest distance of a point beyond the written radius\n"
-    "ratio: written radius over the smallest possible radius\n";
+    "ratio: written radius over the smallest possible radius\n"
+    "margin: 0.0012071, what the written digits can explain: half a unit in the last\n"
+    "  written place of each number, the centre's as a distance (0.0005 * (1 + sqrt 2) for 3 decimals)\n";
 
 TEST(CirclesCheck, ReadsEveryProgramsNumberFormatAndTypedOnes) {
   const std::pair<const char*, const char*> cases[] = {
@@ -168,17 +169,18 @@ TEST(CirclesCheck, JsonListsTheFirstPointsOutside) {
   EXPECT_EQ(json["circle_file"], "c.txt");
   EXPECT_EQ(json["circle"], nlohmann::json::parse(R"({"text": "0 0 1", "x": 0, "x_text": "0", "y": 0,
                                                              "y_text": "0", "r": 1, "r_text": "1"})"));
-  EXPECT_EQ(json["smallest"], nlohmann::json::parse(R"({"x": 16.5, "x_text": "16.500", "y": 0,
-                                                               "y_text": "0.000", "r": 5.5, "r_text": "5.500"})"));
+  EXPECT_EQ(json["smallest"], nlohmann::json::parse(R"({"x": 16.5, "x_text": "16.5", "y": 0,
+                                                               "y_text": "0", "r": 5.5, "r_text": "5.5", "x_exact": "33/2",
+                                                               "y_exact": "0", "r2_exact": "121/4"})"));
   EXPECT_EQ(json["outside"], 12);
   EXPECT_EQ(json["max_excess"], 21);
-  EXPECT_EQ(json["max_excess_text"], "21.000000");
+  EXPECT_EQ(json["max_excess_text"], "21");
   EXPECT_EQ(json["ratio"], 0.181818);
   EXPECT_EQ(json["ratio_text"], "0.181818");
   ASSERT_EQ(json["outside_points"].size(), 10u);
   EXPECT_EQ(json["outside_points"][0],
             nlohmann::json::parse(R"({"point": 1, "line": 2, "x": 11, "x_text": "11", "y": 0, "y_text": "0",
-                                      "excess": 10, "excess_text": "10.000000"})"));
+                                      "excess": 10, "excess_text": "10"})"));
   EXPECT_EQ(json["outside_points"][9]["line"], 11);
 }
 

@@ -57,6 +57,7 @@ try_tree() {
     [ -f "$prefix/share/man/man1/$page.1.gz" ] || fail "no compressed manual page $page.1.gz in $prefix"
     gzip -t "$prefix/share/man/man1/$page.1.gz" || fail "$page.1.gz is not gzip"
   done
+  [ -f "$prefix/share/bash-completion/completions/circles" ] || fail "no bash completion of circles in $prefix"
   for file in README copyright changelog.gz examples/points.txt; do
     [ -f "$doc/$file" ] || fail "no $file in $doc"
   done

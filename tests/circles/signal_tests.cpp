@@ -55,7 +55,8 @@ struct Scene {
 
 // circles in the scene's directory with TMPDIR inside it; standard error on a
 // terminal when `terminal` gets its master side.
-pid_t start_circles(const Scene& scene, const std::vector<std::string>& args, int* terminal) {
+pid_t start_circles(const Scene& scene, const std::vector<std::string>& args, int* terminal,
+                    const char* tmpdir = nullptr) {
   int master = -1, slave = -1;
   if (terminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return -1;
   std::vector<std::string> words{CIRCLES_BIN};
@@ -63,7 +64,7 @@ pid_t start_circles(const Scene& scene, const std::vector<std::string>& args, in
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  const std::string tmp = "TMPDIR=" + (scene.dir / "tmp").string();
+  const std::string tmp = "TMPDIR=" + (tmpdir ? std::string(tmpdir) : (scene.dir / "tmp").string());
   const std::string out = (scene.dir / "out").string(), err = (scene.dir / "err").string();
   const std::string dir = scene.dir.string();
   const pid_t pid = fork();
@@ -188,6 +189,56 @@ TEST(CirclesSignals, WhatAProgramLeavesRunningIsEnded) {
     const std::string out = scene.read("out");
     EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), c.row) << out;
     EXPECT_EQ(scene.read("err"), "");
+  }
+}
+
+// SIGKILL leaves circles no moment to clean up: the program dies with it all the same, and
+// the next run removes the scratch directories it left, but none of a run still under way.
+TEST(CirclesSignals, AKilledRunLeavesNoProgramAndTheNextRunItsDirectories) {
+  Scene scene;
+  scene.program("wait");
+  const std::vector<std::string> args{"p.txt", "--bin", (scene.dir / "bin").string(), "--only", "wrapcircle"};
+  const pid_t killed = start_circles(scene, args, nullptr);
+  ASSERT_GT(killed, 0);
+  const std::vector<pid_t> pids = started_pids(scene);
+  ASSERT_EQ(scene.left_in_tmp().size(), 2u);
+  // A directory of a live run by the same name pattern, which must stay.
+  const std::string live = "circle-run-" + std::to_string(getpid()) + "-abcdef";
+  fs::create_directory(scene.dir / "tmp" / live);
+  kill(killed, SIGKILL);
+  EXPECT_EQ(exit_status_of(killed), 1000 + SIGKILL);
+  // The program gets SIGKILL as its parent dies; init reaps it. A safety net, not a timing.
+  for (int i = 0; i < 12000 && kill(pids[0], 0) == 0; ++i) usleep(10000);
+  expect_gone({pids[0]});
+  kill(pids[1], SIGKILL);  // what the program started is its own, and outlives it
+  EXPECT_EQ(scene.left_in_tmp().size(), 3u);
+  const pid_t next =
+      start_circles(scene, {"p.txt", "--only", "program", "--bin", (scene.dir / "none").string()}, nullptr);
+  EXPECT_EQ(exit_status_of(next), 3);
+  EXPECT_EQ(scene.left_in_tmp(), std::vector<std::string>{live});
+}
+
+// The temporary directory: TMPDIR, /tmp when empty; one that cannot be used is named.
+TEST(CirclesSignals, TheTemporaryDirectoryIsNamedWhenItCannotBeUsed) {
+  const struct {
+    const char* tmpdir;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"", 3, ""},  // /tmp, and no program found there
+      {"/nonexistent", 1, "circles: /nonexistent: cannot make a temporary directory: No such file or directory\n"},
+      {"p.txt", 1, "circles: p.txt: cannot make a temporary directory: Not a directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tmpdir);
+    Scene scene;
+    const pid_t circles =
+        start_circles(scene, {"p.txt", "--only", "program", "--bin", (scene.dir / "none").string()}, nullptr, c.tmpdir);
+    EXPECT_EQ(exit_status_of(circles), c.status);
+    EXPECT_EQ(scene.read("err"), c.err);
+    if (c.status == 1) {
+      EXPECT_EQ(scene.read("out"), "");
+    }
   }
 }
 

@@ -16,10 +16,14 @@ using namespace circles;
 namespace {
 
 // What `circles` draws for the points and, per program, the circle it wrote.
-std::string picture(const std::string& points_text, const std::vector<std::pair<std::string, std::string>>& circles) {
+std::string picture(const std::string& points_text, const std::vector<std::pair<std::string, std::string>>& circles,
+                    const std::string& file = "p.txt") {
+  // The circles are typed short; they are judged as the programs' three decimals would be.
+  Margin three_decimals{Margin::given, {}};
+  parse_decimal("0.0012071067811865475", three_decimals.value);
   const PointSet points = parse_points(points_text, "p.txt");
   Report report;
-  report.file = "p.txt";
+  report.file = file;
   report.points = &points;
   report.hull = convex_hull(points);
   report.smallest = smallest_circle(points, report.hull);
@@ -29,7 +33,7 @@ std::string picture(const std::string& points_text, const std::vector<std::pair<
     run.status = MethodRun::ok;
     run.circle_text = text;
     EXPECT_TRUE(parse_circle_text(text, run.circle)) << text;
-    run.verdict = judge_circle(points, report.hull, run.circle, report.smallest);
+    run.verdict = judge_circle(points, report.hull, run.circle, report.smallest, three_decimals);
     report.runs.push_back(std::move(run));
   }
   return svg_text(report);
@@ -265,4 +269,126 @@ TEST(CirclesPicture, NoViewWhereNothingNeedsEnlarging) {
   }
 }
 
+std::vector<XmlElement> elements_of(const std::string& svg) {
+  std::vector<XmlElement> elements;
+  std::string why;
+  EXPECT_TRUE(xml_well_formed(svg, elements, why)) << why;
+  return elements;
+}
+
+std::vector<std::string> texts_of(const std::vector<XmlElement>& elements, const std::string& kind) {
+  std::vector<std::string> texts;
+  for (const XmlElement& e : elements) {
+    if (e.name == "text" && e.attributes.count("class") && e.attributes.at("class") == kind) texts.push_back(e.text);
+  }
+  return texts;
+}
+
+// The grid's values are round and exact at every magnitude: 1, 2 or 5 times a power of ten.
+TEST(CirclesPicture, AxesHaveRoundExactValues) {
+  const struct {
+    const char* points;
+    std::vector<std::string> some;  // labels that must be there
+  } cases[] = {
+      {"3\n0 0\n1000 0\n0 1000\n", {"0", "200", "400", "1000"}},
+      {"3\n1e-300 0\n0 1e-300\n0 0\n", {"0", "2e-301", "4e-301", "1e-300"}},
+      {"3\n1e300 0\n0 1e300\n0 0\n", {"0", "2e299", "4e299", "1e300"}},
+      {"2\n1000000000000.1 0\n1000000000000.3 0\n", {"1000000000000.1", "1000000000000.2"}},
+      {"2\n-0.003 5\n0.003 5\n", {"-0.002", "0", "0.002"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points);
+    const std::vector<std::string> labels = texts_of(elements_of(picture(c.points, {})), "axis");
+    for (const std::string& label : c.some) {
+      EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+    }
+    for (const std::string& label : labels) {
+      Decimal value;
+      EXPECT_EQ(parse_decimal(label, value), nullptr) << label;  // a number as it stands
+    }
+  }
+}
+
+// Colours a colour-blind reader tells apart, and a dash pattern of each circle's own.
+TEST(CirclesPicture, EachCircleHasItsColourAndItsDash) {
+  const std::string svg = picture("3\n0 0\n2 0\n1 1\n", {{"streamcircle", "1.000 0.000 1.000"},
+                                                         {"program", "1.000 0.000 1.000"},
+                                                         {"wrapcircle", "1.000 0.000 1.000"},
+                                                         {"farcircle", "1.000 0.000 1.000"}});
+  const std::set<std::string> okabe_ito{"#e69f00", "#56b4e9", "#009e73", "#f0e442", "#0072b2", "#d55e00", "#cc79a7"};
+  std::set<std::string> colours, dashes;
+  for (const XmlElement& e : elements_of(svg)) {
+    if (e.name != "circle" || !e.attributes.count("class") || e.attributes.at("class") != "method") continue;
+    colours.insert(e.attributes.at("stroke"));
+    dashes.insert(e.attributes.count("stroke-dasharray") ? e.attributes.at("stroke-dasharray") : "solid");
+  }
+  EXPECT_EQ(colours.size(), 4u);
+  for (const std::string& colour : colours) EXPECT_TRUE(okabe_ito.count(colour)) << colour;
+  EXPECT_EQ(dashes.size(), 4u);
+}
+
+// Any file name makes a well-formed document: bytes that are not UTF-8 are written as \xNN.
+TEST(CirclesPicture, AnyFileNameIsWellFormedXml) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"p\xff\xfe.txt", "p\\xFF\\xFE.txt"},
+      {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},       // UTF-8 kept
+      {"x\xc3.txt", "x\\xC3.txt"},                  // a sequence cut short
+      {"\xed\xa0\x80.txt", "\\xED\\xA0\\x80.txt"},  // a surrogate
+      {"a<&\"b.txt", "a<&\"b.txt"},
+  };
+  for (const auto& [file, shown] : cases) {
+    const std::vector<XmlElement> elements = elements_of(picture("3\n0 0\n2 0\n1 1\n", {}, file));
+    const auto title =
+        std::find_if(elements.begin(), elements.end(), [](const XmlElement& e) { return e.name == "text"; });
+    ASSERT_NE(title, elements.end());
+    EXPECT_EQ(title->text, shown + ": 3 points");
+  }
+}
+
+// What lies beyond the doubles is not drawn, and the plot says so.
+TEST(CirclesPicture, ANoteWhereCoordinatesCannotBeDrawn) {
+  const struct {
+    const char* points;
+    const char* note;  // "": none
+  } cases[] = {
+      {"3\n1e400 0\n0 0\n1 1\n", "not drawn: 1 point and 1 circle beyond the range of doubles (about 1.8e308)"},
+      {"2\n1e400 1e400\n-1e400 0\n", "not drawn: 2 points and 1 circle beyond the range of doubles (about 1.8e308)"},
+      {"3\n1e300 0\n0 0\n1 1\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points);
+    const std::string svg = picture(c.points, {});
+    const std::vector<std::string> notes = texts_of(elements_of(svg), "note");
+    EXPECT_EQ(notes, *c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{});
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+  }
+}
+
+// On a dense plot the numbered boxes of views that look at nearly the same place are one box.
+TEST(CirclesPicture, NumberedBoxesNeverOverlap) {
+  std::string points = "12\n";
+  for (int i = 0; i < 10; ++i) points += std::to_string(1000 + i) + ".00" + std::to_string(i) + " 0\n";
+  points += "-1000 0\n0 1000\n";
+  const std::vector<XmlElement> elements = elements_of(picture(points, {{"streamcircle", "0.000 0.000 1000.000"}}));
+  struct Square {
+    double x, y;
+  };
+  std::vector<Square> boxes;
+  std::string labels;
+  for (const XmlElement& e : elements) {
+    if (!e.attributes.count("class") || e.attributes.at("class") != "view-mark") continue;
+    if (e.name == "text") labels += e.text + " ";
+    if (e.name == "rect" && e.attributes.at("stroke") == "black") {
+      boxes.push_back({std::stod(e.attributes.at("x")), std::stod(e.attributes.at("y"))});
+    }
+  }
+  ASSERT_GE(boxes.size(), 1u);
+  for (size_t a = 0; a < boxes.size(); ++a) {
+    for (size_t b = a + 1; b < boxes.size(); ++b) {
+      EXPECT_FALSE(std::fabs(boxes[a].x - boxes[b].x) < 14 && std::fabs(boxes[a].y - boxes[b].y) < 14) << a << " " << b;
+    }
+  }
+  EXPECT_NE(labels.find(','), std::string::npos) << "views at one place share a box: " << labels;
+}
 }  // namespace

@@ -234,14 +234,14 @@ TEST(CirclesTool, FiguresAtEveryMagnitude) {
        "smallest circle: centre (-0.500, -0.500), radius 3037000499.269",
        "streamcircle -4611686016279904300.000 -4611686016279904300.000 6521908909629390800.000 0 0.0000 2147483647.500",
        "6521908909629390800"},
-      {"1e300", "3\n1e300 0\n0 0\n-1 0\n", "wrapcircle", "5e299 0.000 5e299",
-       "smallest circle: centre (5.000000000e+299, 0.000), radius 5.000000000e+299",
-       "wrapcircle 5e299 0.000 5e299 1 1.0000 1.000", ""},
+      {"1e300: the one written digit of 5e299 explains far more than 1", "3\n1e300 0\n0 0\n-1 0\n", "wrapcircle",
+       "5e299 0.000 5e299", "smallest circle: centre (5.000000000e+299, 0.000), radius 5.000000000e+299",
+       "wrapcircle 5e299 0.000 5e299 0 1.0000 1.000", ""},
       {"1e300 written out in full", "2\n1e300 0\n0 0\n", "wrapcircle", "",
        "smallest circle: centre (5.000000000e+299, 0.000), radius 5.000000000e+299",
        "wrapcircle 5.000000000e+299 0.000 5.000000000e+299 0 0.0000 1.000", ""},
       {"1e-300: a ratio of 0, not -nan", "3\n1e-300 0\n0 1e-300\n0 0\n", "wrapcircle", "0.000 0.000 0.000",
-       "smallest circle: centre (0.000, 0.000), radius 0.000", "wrapcircle 0.000 0.000 0.000 0 0.0000 0.000", "0"},
+       "smallest circle: centre (0.000, 0.000), radius 0.000", "wrapcircle 0.000 0.000 0.000 0 1.000e-300 0.000", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -328,8 +328,9 @@ TEST(CirclesTool, Json) {
   EXPECT_EQ(json["points_file"], "p.txt");
   EXPECT_EQ(json["points"], 2);
   EXPECT_EQ(json["hull_vertices"], 2);
-  EXPECT_EQ(json["smallest"], nlohmann::json::parse(R"({"x": 1.5, "x_text": "1.500", "y": 2.0, "y_text": "2.000",
-                                                               "r": 2.5, "r_text": "2.500"})"));
+  EXPECT_EQ(json["smallest"], nlohmann::json::parse(R"({"x": 1.5, "x_text": "1.5", "y": 2.0, "y_text": "2",
+                                                               "r": 2.5, "r_text": "2.5", "x_exact": "3/2",
+                                                               "y_exact": "2", "r2_exact": "25/4"})"));
   ASSERT_EQ(json["methods"].size(), 4u);
   const nlohmann::json& stream = json["methods"][0];
   EXPECT_EQ(stream["method"], "streamcircle");
@@ -348,8 +349,9 @@ TEST(CirclesTool, Json) {
   EXPECT_EQ(far, nlohmann::json::parse(R"({"method": "farcircle", "status": "ok",
                                            "circle": {"text": "1.5 2 2.5", "x": 1.5, "x_text": "1.5", "y": 2,
                                                       "y_text": "2", "r": 2.5, "r_text": "2.5"},
-                                           "outside": 0, "max_excess": 0, "max_excess_text": "0.000000", "ratio": 1,
-                                           "ratio_text": "1.000000"})"));
+                                           "outside": 0, "max_excess": 0, "max_excess_text": "0", "ratio": 1,
+                                           "ratio_text": "1", "margin": 0.5524938, "margin_text": "0.5524938",
+                                           "margin_rule": "digits"})"));
   EXPECT_EQ(result.out.substr(result.out.size() - 2), "}\n");
 }
 
@@ -382,8 +384,17 @@ TEST(CirclesTool, PointFileErrors) {
 TEST(CirclesTool, CommandLineErrors) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{}, "no point file given"},
-      {{"a", "b"}, "unexpected argument 'b'"},
-      {{"p.txt", "gen"}, "unexpected argument 'gen'"},
+      {{"p.txt", "gen"}, "the command 'gen' comes first: circles gen ...; a file of that name is ./gen"},
+      {{"p.txt", "check"}, "the command 'check' comes first: circles check ...; a file of that name is ./check"},
+      {{"p.txt", "--margin", "-1"}, "--margin: '-1' is negative; a margin is a distance, 0 or more"},
+      {{"p.txt", "--margin", "x"}, "--margin: 'x' is not a number"},
+      {{"p.txt", "--margin", "1", "--exact"}, "--margin and --exact cannot both be given"},
+      {{"p.txt", "p.txt", "--svg", "o.svg"}, "--svg draws one point file; 2 are given"},
+      {{"-", "-"}, "standard input (-) can be read only once"},
+      {{"p.txt", "--only="}, "option '--only' needs a value"},
+      {{"p.txt", "--timeout="}, "option '--timeout' needs a value"},
+      {{"--version", "p.txt"}, "--version goes alone; 'p.txt' is not used with it"},
+      {{"p.txt", "--version"}, "--version goes alone; 'p.txt' is not used with it"},
       {{"p.txt", "--bogus"}, "unknown option '--bogus'"},
       {{"p.txt", "-x"}, "unknown option '-x'"},
       {{"p.txt", "--svg"}, "option '--svg' needs a value"},
@@ -394,7 +405,7 @@ TEST(CirclesTool, CommandLineErrors) {
       {{"p.txt", "--timeout", "1.5"}, "--timeout: '1.5' is not a whole number from 1 to 1000000"},
       {{"p.txt", "--only", "program,circle"},
        "--only: unknown program 'circle' (streamcircle, program, wrapcircle, farcircle)"},
-      {{"p.txt", "--format", "xml"}, "--format: unknown format 'xml' (table, csv, tsv, json)"},
+      {{"p.txt", "--format", "xml"}, "--format: unknown format 'xml' (table, csv, tsv, json, jsonl)"},
       {{"p.txt", "--svg", "-", "--csv"}, "--svg - writes the picture to standard output, where the csv would go"},
       {{"p.txt", "--svg", "p.txt"}, "--svg: 'p.txt' is the point file; the picture would overwrite it"},
       {{"p.txt", "--svg", "./p.txt"}, "--svg: './p.txt' is the point file; the picture would overwrite it"},
@@ -458,7 +469,7 @@ TEST(CirclesTool, AProgramThatWritesItsPointFileLeavesTheNextOneThePoints) {
                                                         fake.dir.string(), "--format", "csv"});
     SCOPED_TRACE(spoils);
     EXPECT_NE(result.out.find("streamcircle,ok,"), std::string::npos) << result.out << result.err;
-    EXPECT_NE(result.out.find("farcircle,failed,,,,,,,,exit 1: 3  0 0  4 0  0 3"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("farcircle,failed,,,,,,,,,exit 1: 3  0 0  4 0  0 3"), std::string::npos) << result.out;
   }
 }
 
@@ -639,7 +650,7 @@ TEST(CirclesTool, WrapcircleSkippedOnlyBeyondItsReach) {
   EXPECT_TRUE(parse_points("2\n0 -" + read + "\n1 1\n", "p.txt").within_wrap_reach);
   EXPECT_TRUE(parse_points("2\n0 1e999\n-1e999 0.5\n", "p.txt").within_wrap_reach);
 
-  FakePrograms fake(Scripts{{"wrapcircle", writes_circle("wrapcircle", "0 0 1")}});
+  FakePrograms fake(Scripts{{"wrapcircle", writes_circle("wrapcircle", "0.000 0.000 1.000")}});
   RunResult far =
       tool({{"p.txt", "2\n0 -" + refused + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
   ASSERT_EQ(far.exit_status, 3) << far.err;  // skipped, and asked for by name
@@ -647,7 +658,7 @@ TEST(CirclesTool, WrapcircleSkippedOnlyBeyondItsReach) {
   RunResult near =
       tool({{"p.txt", "2\n0 -" + read + "\n1 1\n"}}, {"p.txt", "--only", "wrapcircle", "--bin", fake.dir.string()});
   ASSERT_EQ(near.exit_status, 0) << near.err;
-  EXPECT_EQ(row(near.out, "wrapcircle").substr(0, 18), "wrapcircle 0 0 1 2") << near.out;
+  EXPECT_EQ(row(near.out, "wrapcircle").substr(0, 30), "wrapcircle 0.000 0.000 1.000 2") << near.out;
 }
 
 }  // namespace
@@ -711,11 +722,11 @@ TEST(CirclesTool, FormatsOfTheTable) {
     for (std::string line; std::getline(lines, line);) {
       std::vector<std::string> fields;
       size_t from = 0;
-      for (size_t at; (at = line.find(separator, from)) != std::string::npos && fields.size() < 9; from = at + 1) {
+      for (size_t at; (at = line.find(separator, from)) != std::string::npos && fields.size() < 19; from = at + 1) {
         fields.push_back(line.substr(from, at - from));
       }
       fields.push_back(line.substr(from));
-      if (fields.size() == 10 && fields[1] == "ok") fields[8] = "S";
+      if (fields.size() == 20 && fields[10] == "ok") fields[18] = "S";
       for (size_t k = 0; k < fields.size(); ++k) out += (k ? std::string(1, separator) : "") + fields[k];
       out += "\n";
     }
@@ -723,17 +734,24 @@ TEST(CirclesTool, FormatsOfTheTable) {
   };
   const std::string csv = run({"--csv"});
   EXPECT_EQ(csv.find('\n'), csv.find("\r\n") + 1) << "CSV rows end in CR LF";
-  EXPECT_EQ(without_seconds(csv, ','),
-            "method,status,centre_x,centre_y,radius,outside,max_excess,ratio,seconds,message\r\n"
-            "streamcircle,failed,,,,,,,,\"exit 1: bad \"\"x\"\", line 2\"\r\n"
-            "program,ok,1.500,2.000,2.500,0,0.000000,1.000000,S,\r\n");
-  EXPECT_EQ(without_seconds(run({"--format", "tsv"}), '\t'),
-            "method\tstatus\tcentre_x\tcentre_y\tradius\toutside\tmax_excess\tratio\tseconds\tmessage\n"
-            "streamcircle\tfailed\t\t\t\t\t\t\t\texit 1: bad \"x\", line 2\n"
-            "program\tok\t1.500\t2.000\t2.500\t0\t0.000000\t1.000000\tS\t\n");
+  EXPECT_EQ(
+      without_seconds(csv, ','),
+      "file,points,hull_vertices,smallest_x,smallest_y,smallest_r,smallest_x_exact,smallest_y_exact,"
+      "smallest_r2_exact,method,status,centre_x,centre_y,radius,outside,max_excess,ratio,margin,seconds,message\r\n"
+      "p.txt,2,2,1.500,2.000,2.500,3/2,2,25/4,streamcircle,failed,,,,,,,,,\"exit 1: bad \"\"x\"\", line 2\"\r\n"
+      "p.txt,2,2,1.500,2.000,2.500,3/2,2,25/4,program,ok,1.500,2.000,2.500,0,0.000000,1.000000,0.0012071,S,\r\n");
+  EXPECT_EQ(
+      without_seconds(run({"--format", "tsv"}), '\t'),
+      "file\tpoints\thull_vertices\tsmallest_x\tsmallest_y\tsmallest_r\tsmallest_x_exact\tsmallest_y_exact\t"
+      "smallest_r2_exact\tmethod\tstatus\tcentre_x\tcentre_y\tradius\toutside\tmax_excess\tratio\tmargin\tseconds\t"
+      "message\n"
+      "p.txt\t2\t2\t1.500\t2.000\t2.500\t3/2\t2\t25/4\tstreamcircle\tfailed\t\t\t\t\t\t\t\t\texit 1: bad \"x\", line "
+      "2\n"
+      "p.txt\t2\t2\t1.500\t2.000\t2.500\t3/2\t2\t25/"
+      "4\tprogram\tok\t1.500\t2.000\t2.500\t0\t0.000000\t1.000000\t0.0012071\tS\t\n");
   // The last of --json, --csv and --format wins.
   EXPECT_EQ(nlohmann::json::parse(run({"--csv", "--format", "json"}))["methods"].size(), 2u);
-  EXPECT_EQ(run({"--json", "--csv"}).substr(0, 14), "method,status,");
+  EXPECT_EQ(run({"--json", "--csv"}).substr(0, 14), "file,points,hu");
   const std::string table = run({"--csv", "--format=table"});
   EXPECT_NE(table.find("\nmax excess: largest distance"), std::string::npos) << table;
   const std::string quiet = run({"--quiet"});
@@ -781,7 +799,7 @@ TEST(CirclesTool, DashIsStandardOutput) {
 TEST(CirclesTool, WarnsOfDataAfterTheLastPoint) {
   FakePrograms fake(Scripts{{"farcircle", writes_circle("farcircle", "2.5 2 3.202")}});
   RunResult result =
-      tool({{"p.txt", "2 5\n0 0\n4 0\n2 3\n"}}, {"p.txt", "--bin", fake.dir.string(), "--only", "farcircle"});
+      tool({{"p.txt", "2 5\n0 0 4\n0\n2 3\n"}}, {"p.txt", "--bin", fake.dir.string(), "--only", "farcircle"});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.err, "circles: p.txt: line 3: warning: the file goes on after its 2 points; the rest is not read\n");
   EXPECT_EQ(result.out.substr(0, 33), "p.txt: 2 points, 2 hull vertices\n");
@@ -891,3 +909,133 @@ TEST(CirclesTool, HelpAndManualPageListTheSameOptions) {
 }
 
 }  // namespace
+
+// Each file judged in turn, as if alone; one that cannot be read does not stop the others.
+TEST(CirclesTool, ManyFilesInOneRun) {
+  FakePrograms fake(Scripts{{"program", writes_circle("program", "1.500 2.000 2.500")}});
+  const std::map<std::string, std::string> files{{"a.txt", "3\n0 0\n3 4\n0 4\n"}, {"b.txt", "2\n0 0\n3 4\n"}};
+  const std::vector<std::string> common{"--only", "program", "--bin", fake.dir.string()};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+    std::vector<std::string> rows;  // the lines that start with a file's name
+  };
+  const Case cases[] = {
+      {{"a.txt", "b.txt"}, 0, "", {"a.txt  program", "b.txt  program"}},
+      {{"a.txt", "none.txt", "b.txt"},
+       1,
+       "circles: none.txt: cannot open: No such file or directory\n",
+       {"a.txt  program", "b.txt  program"}},
+      {{"a.txt", "b.txt", "--csv"}, 0, "", {"a.txt,3,3,1.500,2.000,2.500,3/2,2,25/4,program,ok,", "b.txt,2,2,"}},
+      {{"b.txt", "--format", "tsv"}, 0, "", {"b.txt\t2\t2\t"}},
+      {{"a.txt", "b.txt", "--format", "jsonl"}, 0, "", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), common.begin(), common.end());
+    SCOPED_TRACE(args.front() + " " + args[1]);
+    const RunResult result = tool(files, args);
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    std::vector<std::string> rows;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+      for (const std::string& row : c.rows) {
+        if (line.rfind(row, 0) == 0) rows.push_back(row);
+      }
+    }
+    EXPECT_EQ(rows, c.rows) << result.out;
+  }
+  // JSON lines: one object per file and program, the file's figures in each
+  const RunResult jsonl =
+      tool(files, {"a.txt", "b.txt", "--format", "jsonl", "--only", "program", "--bin", fake.dir.string()});
+  std::istringstream lines(jsonl.out);
+  std::vector<std::string> seen;
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json row = nlohmann::json::parse(line);
+    seen.push_back(row["points_file"].get<std::string>() + " " + row["method"].get<std::string>() + " " +
+                   row["smallest"]["r2_exact"].get<std::string>() + " " + row["margin_rule"].get<std::string>());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a.txt program 25/4 digits", "b.txt program 25/4 digits"}));
+}
+
+// The usage line shows the two forms that are accepted; --help ends with three examples that
+// run as shown; --version says what built it.
+TEST(CirclesTool, UsageExamplesAndVersion) {
+  const RunResult help = tool({}, {"--help"});
+  EXPECT_NE(help.out.find("\nUsage: circles [OPTIONS] FILE...\n       circles check|gen|run ..."), std::string::npos)
+      << help.out;
+  const std::string examples = help.out.substr(help.out.rfind("\nExamples:\n") + 11);
+  std::istringstream lines(examples);
+  size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.rfind("  circles ", 0), 0u) << line;
+  EXPECT_EQ(count, 3u) << examples;
+  const RunResult version = tool({}, {"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("circles [0-9.]+\ncommit ([0-9a-f]{12}|unknown)\n"
+                                                       "compiler (GCC|clang) [^\n]+\nCGAL [0-9.]+, GMP [0-9.]+\n")))
+      << version.out;
+}
+
+// The bash completion: commands first, then each command's options and their values.
+TEST(CirclesTool, BashCompletion) {
+  const struct {
+    const char* words;  // the command line up to the cursor, the last word the one completed
+    const char* offered;
+  } cases[] = {
+      {"circles ch", "check"},
+      {"circles p.txt --fo", "--format"},
+      {"circles p.txt --format j", "json jsonl"},
+      {"circles p.txt --only wr", "wrapcircle"},
+      {"circles check p.txt c.txt --ex", "--exact"},
+      {"circles gen --shape d", "disk duplicates"},
+      {"circles run fa", "farcircle"},
+      {"circles p.txt --mar", "--margin"},
+  };
+  for (const auto& c : cases) {
+    RunSetup setup;
+    setup.files = {{"completion", ""}};
+    const std::string script = std::string("source '") + CIRCLES_COMPLETION + "'; COMP_WORDS=(" + c.words +
+                               "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _circles; echo \"${COMPREPLY[*]}\"";
+    setup.args = {"-c", script};
+    const RunResult result = run_in_dir("/bin/bash", setup);
+    EXPECT_EQ(result.out, std::string(c.offered) + "\n") << c.words << result.err;
+  }
+}
+
+// Rows from a spreadsheet or a GIS tool, whole: each program gets its own point file from them.
+TEST(CirclesTool, ReadsRowsAsExported) {
+  // It writes its circle only when it got the points in its own form: a count, CR LF, integers.
+  FakePrograms fake(Scripts{
+      {"program", "[ \"$(od -c Circle.Inp)\" = \"$(printf '3\\r\\n0 0\\r\\n4 0\\r\\n2 3\\r\\n' | od -c)\" ] && " +
+                      writes_circle("program", "2.000 0.833 2.167")}});
+  const struct {
+    std::string points;
+    std::vector<std::string> more;
+    int status;
+    const char* heading;  // the first line of the table, or the message
+  } cases[] = {
+      {"x,y\r\n0,0\r\n4,0\r\n2,3\r\n", {}, 0, "p.txt: 3 points, 3 hull vertices"},
+      {"# exported\nid;lon;lat\n1;0;0\n2;4;0\n3;2;3\n",
+       {"--columns", "lon,lat"},
+       0,
+       "p.txt: 3 points, 3 hull vertices"},
+      {"id;lon;lat\n1;0;0\n",
+       {},
+       1,
+       "circles: p.txt: line 1: 3 columns (id, lon, lat); --columns X,Y picks the two to read, by name or number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points);
+    std::vector<std::string> args{"p.txt", "--only", "program", "--bin", fake.dir.string(), "--quiet"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const RunResult result = tool({{"p.txt", c.points}}, args);
+    EXPECT_EQ(result.exit_status, c.status) << result.err;
+    const std::string& text = c.status == 0 ? result.out : result.err;
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.heading);
+    if (c.status == 0) {
+      EXPECT_EQ(row(result.out, "program").substr(0, 27), "program 2.000 0.833 2.167 0") << result.out;
+    }
+  }
+}

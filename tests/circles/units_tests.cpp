@@ -159,7 +159,9 @@ TEST(CirclesPointFile, ByteOrderMarkAndUnprintableBytes) {
 // Where the text goes on after the counted points: the line of the first token not read.
 TEST(CirclesPointFile, DataAfterTheLastPointIsNoted) {
   const std::pair<const char*, long> cases[] = {
-      {"2 5\n0 0\n4 0\n2 3\n", 3},  // points without a count line: read as 2, (5, 0), (0, 4)
+      {"2 5\n0 0 4\n0\n2 3\n", 3},  // free tokens, the count first: read as 2, (5, 0), (0, 4)
+      {"2\n0,0\n4,0\n2,3\n", 4},    // rows after a count line
+      {"x,y\n0,0\n\n# done\n", 0},  // rows without a count: blank and comment lines after them
       {"2\n0 0\n4 0\n2 3\n", 4},
       {"2\r\n0 0\r\n4 0 1\r\n", 3},
       {"2\n0 0\n4 0\n\n\n  \t\n", 0},  // white space is not data
@@ -193,12 +195,13 @@ TEST(CirclesJudge, MarginIsDecidedExactly) {
     EXPECT_EQ(verdict.outside.size(), c.outside) << c.points;
   }
   // a radius with more decimals than the points, and a zero radius
-  EXPECT_EQ(judge_circle(points_of("1\n2.0012071 0\n"), circle_of("0 0 1.99999999"), smallest).outside.size(), 1u);
-  EXPECT_EQ(judge_circle(points_of("1\n0.0012071 0\n"), circle_of("0 0 0"), smallest).outside.size(), 0u);
-  EXPECT_EQ(judge_circle(points_of("1\n0.0012072 0\n"), circle_of("0 0 0"), smallest).outside.size(), 1u);
+  EXPECT_EQ(judge_circle(points_of("1\n2.0012071 0\n"), circle_of("0.000 0.000 1.99999999"), smallest).outside.size(),
+            1u);
+  EXPECT_EQ(judge_circle(points_of("1\n0.0012071 0\n"), circle_of("0.000 0.000 0.000"), smallest).outside.size(), 0u);
+  EXPECT_EQ(judge_circle(points_of("1\n0.0012072 0\n"), circle_of("0.000 0.000 0.000"), smallest).outside.size(), 1u);
   // a negative radius encloses nothing beyond its margin
-  EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0 0 -0.001"), smallest).outside.size(), 0u);
-  EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0 0 -1"), smallest).outside.size(), 1u);
+  EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0.000 0.000 -0.001"), smallest).outside.size(), 0u);
+  EXPECT_EQ(judge_circle(points_of("1\n0 0\n"), circle_of("0.000 0.000 -1.000"), smallest).outside.size(), 1u);
 }
 
 TEST(CirclesJudge, ExcessAndRatio) {
@@ -214,6 +217,8 @@ TEST(CirclesJudge, ExcessAndRatio) {
 
 // Every figure exact at every magnitude; each worked out separately to more digits than shown.
 TEST(CirclesJudge, FiguresAreExactAtEveryMagnitude) {
+  // 5e299 with three decimals: the margin of three written decimals, not of its one digit
+  const std::string half_1e300 = "5" + std::string(299, '0') + ".000 0.000 5" + std::string(299, '0') + ".000";
   struct Case {
     const char* what;
     const char* points;
@@ -228,7 +233,7 @@ TEST(CirclesJudge, FiguresAreExactAtEveryMagnitude) {
        "3\n2147483647 -2147483648\n-2147483648 2147483647\n0 0\n",
        "-4611686016279904300.000 -4611686016279904300.000 6521908909629390800.000", 0, "0.0000", "2147483647.500",
        "3037000499.269"},
-      {"1e300: the point at -1 lies 1 beyond", "3\n1e300 0\n0 0\n-1 0\n", "5e299 0 5e299", 1, "1.0000", "1.000",
+      {"1e300: the point at -1 lies 1 beyond", "3\n1e300 0\n0 0\n-1 0\n", half_1e300.c_str(), 1, "1.0000", "1.000",
        "500000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
        "000000000000000000000000000000000000000000000000000000000000000000000000000000.500"},
@@ -239,7 +244,7 @@ TEST(CirclesJudge, FiguresAreExactAtEveryMagnitude) {
       {"mixed magnitudes: a millionth and 10^12", "2\n0.000001 0\n1000000000000 0\n", "500000000000 0 499999999999.999",
        0, "0.0010", "1.000", "500000000000.000"},
       {"a radius of 0 on the single point", "1\n3 3\n", "3 3 0", 0, "0.0000", "", "0.000"},
-      {"a radius of 0 beside the single point", "1\n3 3\n", "3 4 0", 1, "1.0000", "", "0.000"},
+      {"a radius of 0 beside the single point", "1\n3 3\n", "3.000 4.000 0.000", 1, "1.0000", "", "0.000"},
       {"a single point inside a circle", "1\n5 -3\n", "5 -3 2", 0, "0.0000", "", "0.000"},
   };
   for (const Case& c : cases) {
@@ -391,9 +396,9 @@ TEST(CirclesJudge, TheSameAtAnyThreadCount) {
   const std::vector<size_t> hull = convex_hull(p);
   const ExactCircle smallest = smallest_circle(p, hull);
   for (const char* circle : {"0 0 2000000", "3.5 -2 999990", "0 0 500000", "1000000 0 10"}) {
-    const Verdict one = judge_circle(p, hull, circle_of(circle), smallest, 1);
+    const Verdict one = judge_circle(p, hull, circle_of(circle), smallest, {}, 1);
     for (unsigned threads : {2u, 5u}) {
-      const Verdict many = judge_circle(p, hull, circle_of(circle), smallest, threads);
+      const Verdict many = judge_circle(p, hull, circle_of(circle), smallest, {}, threads);
       EXPECT_EQ(many.outside, one.outside) << circle << " " << threads;
       EXPECT_EQ(many.farthest2, one.farthest2) << circle;
     }
@@ -841,3 +846,100 @@ TEST(CirclesGenerator, EachShape) {
 }
 
 }  // namespace
+
+// The margin of a circle is what its own digits can explain, unless set or none.
+TEST(CirclesJudge, MarginOfTheWrittenDigits) {
+  const std::string seventeen = "0.00000000000000000 0.00000000000000000 1.00000000000000000";
+  Margin exact{Margin::exact, {}}, tenth{Margin::given, {}};
+  parse_decimal("0.1", tenth.value);
+  struct Case {
+    const char* points;
+    std::string circle;
+    Margin margin;
+    size_t outside;
+    const char* margin_text;  // seven decimals, or four significant digits where those show 0
+    const char* excess;       // as shown to four decimals
+  };
+  const Case cases[] = {
+      // 2e-16 beyond a circle of 17 decimals, whose margin is 0.5e-17 * (1 + sqrt 2)
+      {"1\n1.0000000000000002 0\n", seventeen, {}, 1, "1.207e-17", "2.000e-16"},
+      {"1\n1.00000000000000001 0\n", seventeen, {}, 0, "1.207e-17", "1.000e-17"},
+      {"1\n1.0000000000000002 0\n", "0.000 0.000 1.000", {}, 0, "0.0012071", "2.000e-16"},
+      // whole numbers explain half a unit each: 0.5 + 0.5 * sqrt 2
+      {"1\n2.2 0\n", "0 0 1", {}, 0, "1.2071068", "1.2000"},
+      {"1\n2.3 0\n", "0 0 1", {}, 1, "1.2071068", "1.3000"},
+      // a radius in thousands, 1e3: half a thousand, beside a centre of three decimals
+      {"1\n1500 0\n", "0.000 0.000 1e3", {}, 0, "500.0007071", "500.0000"},
+      {"1\n1500.1 0\n", "0.000 0.000 1e3", {}, 1, "500.0007071", "500.1000"},
+      {"1\n1.0000001 0\n", "0.000 0.000 1.000", exact, 1, "0.0000000", "1.000e-07"},
+      {"1\n1 0\n", "0.000 0.000 1.000", exact, 0, "0.0000000", "0.0000"},
+      {"1\n1.1 0\n", "0 0 1", tenth, 0, "0.1000000", "0.1000"},
+      {"1\n1.1000001 0\n", "0 0 1", tenth, 1, "0.1000000", "0.1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.points) + " in " + c.circle);
+    const PointSet p = points_of(c.points);
+    const Verdict verdict = judge_circle(p, circle_of(c.circle), smallest_circle(p, convex_hull(p)), c.margin);
+    EXPECT_EQ(verdict.outside.size(), c.outside);
+    EXPECT_EQ(margin_text(verdict, 7), c.margin_text);
+    EXPECT_EQ(shown_excess(verdict, 4), c.excess);
+  }
+}
+
+// Rows as spreadsheets and GIS tools export them, read as the points they hold; and the common
+// format, the count first, still read as it always was.
+TEST(CirclesPointFile, ReadsRowsOfAnySeparator) {
+  const struct {
+    const char* text;
+    const char* columns;
+    const char* points;  // the points as point_file_text writes them, without the count line
+  } cases[] = {
+      {"x,y\n0,0\n4,0.5\n", "", "0 0\r\n4 0.5\r\n"},
+      {"x;y\r\n0;0\r\n4;0,5\r\n", "", ""},  // a decimal comma is not a number: refused below
+      {"# from a GPS\nlon\tlat\n0\t0\n4\t1\n", "", "0 0\r\n4 1\r\n"},
+      {"0 0\n4 1\n2 3\n", "", "0 0\r\n4 1\r\n2 3\r\n"},  // no count line: the rows are counted
+      {"\xef\xbb\xbf\"X\",\"Y\"\r\n\"1\",\"2\"\r\n", "", "1 2\r\n"},
+      {"3\n0,0\n4,1\n2,3\n", "", "0 0\r\n4 1\r\n2 3\r\n"},
+      {"id,lon,lat\n7,0,0\n8,4,1\n", "lon,lat", "0 0\r\n4 1\r\n"},
+      {"id,lon,lat\n7,0,0\n8,4,1\n", "3,2", "0 0\r\n1 4\r\n"},
+      {"id,x,name,y\n7,0,a,0\n8,4,b,1\n", "", "0 0\r\n4 1\r\n"},  // the header's x and y
+      {"1,2,3\n4,5,6\n", "1,3", "1 3\r\n4 6\r\n"},
+      {"x y\n0 0\n\n# a gap\n4 1\n", "", "0 0\r\n4 1\r\n"},
+      {"3 1 2 -3 4 5 6\n", "", "1 2\r\n-3 4\r\n5 6\r\n"},  // free tokens, the count first
+      {"3 1\n2\n-3 4\n5 6\n", "", "1 2\r\n-3 4\r\n5 6\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!*c.points) continue;
+    const PointSet p = parse_points(c.text, "p.txt", c.columns);
+    const std::string text = point_file_text(p);
+    EXPECT_EQ(text.substr(text.find('\n') + 1), c.points);
+  }
+  // Every refused row names its line and the form expected.
+  const std::pair<const char*, const char*> refused[] = {
+      {"x;y\r\n0;0\r\n4;0,5\r\n",
+       "p.txt: line 3: \"0,5\" is not a number; a row holds x and y separated by a comma, a semicolon, a tab or "
+       "blanks"},
+      {"x,y\n0,0\n4\n",
+       "p.txt: line 3: 1 field where column 2 is read; a row holds x and y separated by a comma, a "
+       "semicolon, a tab or blanks"},
+      {"a,b,c\n1,2,3\n", "p.txt: line 1: 3 columns (a, b, c); --columns X,Y picks the two to read, by name or number"},
+      {"1,2,3\n", "p.txt: line 1: 3 columns; --columns X,Y picks the two to read, by name or number"},
+      {"x,y\n# nothing\n",
+       "p.txt: line 3: the file holds no points; a row holds x and y separated by a comma, a "
+       "semicolon, a tab or blanks"},
+      {"3\n0,0\n1,1\n", "p.txt: line 4: the file ends after 2 of 3 points"},
+  };
+  for (const auto& [text, message] : refused) EXPECT_EQ(error_of(text), message) << text;
+  EXPECT_THROW(parse_points("id,lon,lat\n7,0,0\n", "p.txt", "lon,height"), std::runtime_error);
+  EXPECT_THROW(parse_points("id,lon,lat\n7,0,0\n", "p.txt", "4,2"), std::runtime_error);
+}
+
+// A circle file may start with a UTF-8 byte order mark, as point files may.
+TEST(CirclesCircleFile, AByteOrderMarkIsPassedOver) {
+  const WrittenCircle circle = parse_circle_file(
+      "\xef\xbb\xbf"
+      "1.5 2 2.5\r\n",
+      "c.txt");
+  EXPECT_EQ(circle.text[0] + " " + circle.text[1] + " " + circle.text[2], "1.5 2 2.5");
+}

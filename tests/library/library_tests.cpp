@@ -47,7 +47,7 @@ TEST(Library, TheExampleOfTheReadme) {
   EXPECT_EQ(c.x_exact, "27/10");
   EXPECT_EQ(c.y_exact, "27/10");
   EXPECT_EQ(c.r2_exact, "169/50");
-  EXPECT_EQ(c.x_text + " " + c.y_text + " " + c.r_text, "2.700 2.700 1.838");
+  EXPECT_EQ(c.x_text + " " + c.y_text + " " + c.r_text, "2.7 2.7 1.838");
   // A circle published as smaller than the smallest leaves (2, 1) outside.
   const circles::Verdict v = circles::check(example, "2.642857 2.785714 1.821078");
   EXPECT_EQ(v.outside, 1u);

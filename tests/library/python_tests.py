@@ -36,7 +36,7 @@ for bad, error in [(example.astype(numpy.uint64), TypeError), (example.astype(co
 v = circles.check(example, "2.642857 2.785714 1.821078")
 assert (v.outside, list(v.outside_points), v.max_excess_text, v.ratio_text) == (1, [3], "0.076826", "0.990536"), v
 assert circles.check(example, c).outside == 0
-assert circles.check(example, (2.7, 2.7, 1.8384)).outside == 0
+assert circles.check(example, (2.7, 2.7, 1.8385)).outside == 0  # just above 1.838478
 assert circles.check(example, (2.7, 2.7, 1.83)).outside_points.tolist() == [0, 3, 7]
 assert circles.check(example, (0.1, 0, 1)).outside == 8
 assert list(circles.convex_hull(example)) == [0, 3, 6, 7, 4]
