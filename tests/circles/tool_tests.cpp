@@ -958,6 +958,13 @@ TEST(CirclesTool, ManyFilesInOneRun) {
                    row["smallest"]["r2_exact"].get<std::string>() + " " + row["margin_rule"].get<std::string>());
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"a.txt program 25/4 digits", "b.txt program 25/4 digits"}));
+  // JSON: an array of the files' objects, in the order given
+  const nlohmann::json json = nlohmann::json::parse(
+      tool(files, {"b.txt", "a.txt", "--json", "--only", "program", "--bin", fake.dir.string()}).out);
+  ASSERT_TRUE(json.is_array());
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[0]["points_file"], "b.txt");
+  EXPECT_EQ(json[1]["points"], 3);
 }
 
 // The usage line shows the two forms that are accepted; --help ends with three examples that
