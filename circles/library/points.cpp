@@ -34,72 +34,9 @@ void exact_value(double v, mpz_class& digits, int& scale) {
 
 }  // namespace
 
-struct Points::Set {
-  PointSet points;
-  int grid = 4;
-  double largest = 0;
-  std::vector<int> scales;  // once not native: each value's own decimals, x, y, x, ...
-
-  void to_big() {
-    points.native = false;
-    for (int axis = 0; axis < 2; ++axis) {
-      std::vector<double>& from = axis == 0 ? points.x : points.y;
-      std::vector<mpz_class>& to = axis == 0 ? points.big_x : points.big_y;
-      to.reserve(from.size());
-      for (double v : from) to.emplace_back(v);
-      std::vector<double>().swap(from);
-    }
-    scales.assign(points.big_x.size() + points.big_y.size(), grid);
-  }
-  // digits / 10^scale natively, when it fits on the grid, which may grow to its decimals.
-  bool add_native(int axis, const mpz_class& digits, int scale) {
-    if (scale > 18 || !digits.fits_slong_p()) return false;
-    if (scale > grid) {
-      const double factor = std::pow(10.0, scale - grid);  // exact up to 10^22
-      if (largest * factor > native_limit) return false;
-      for (double& v : points.x) v *= factor;  // exact: the products are integers within 2^52
-      for (double& v : points.y) v *= factor;
-      largest *= factor;
-      grid = scale;
-    }
-    const double value = static_cast<double>(digits.get_si()) * std::pow(10.0, grid - scale);
-    if (std::fabs(value) > native_limit || std::fabs(static_cast<double>(digits.get_si())) > native_limit) return false;
-    largest = std::max(largest, std::fabs(value));
-    (axis == 0 ? points.x : points.y).push_back(value);
-    return true;
-  }
-  void add(int axis, const mpz_class& digits, int scale) {
-    if (scale != 0) {
-      points.integers = points.fit_int32 = false;
-    } else if (digits < INT_MIN || digits > INT_MAX) {
-      points.fit_int32 = false;
-    }
-    if (points.native) {
-      if (add_native(axis, digits, scale)) return;
-      to_big();
-    }
-    grid = std::max(grid, scale);
-    scales.push_back(scale);
-    (axis == 0 ? points.big_x : points.big_y).push_back(digits);
-  }
-  // Every big value onto the grid, and whether each is within wrapcircle's reach: below the
-  // midpoint between the largest 80-bit long double and 2^16384, which its reader refuses.
-  void finish() {
-    points.scale = grid;
-    if (points.native) return;
-    mpz_class limit, below;
-    mpz_ui_pow_ui(limit.get_mpz_t(), 2, 16384);
-    mpz_ui_pow_ui(below.get_mpz_t(), 2, 16319);
-    limit = (limit - below) * pow10(grid);
-    for (size_t i = 0; i < points.big_x.size(); ++i) {
-      for (int axis = 0; axis < 2; ++axis) {
-        mpz_class& v = (axis == 0 ? points.big_x : points.big_y)[i];
-        v *= pow10(grid - scales[2 * i + static_cast<size_t>(axis)]);
-        if (mpz_cmpabs(v.get_mpz_t(), limit.get_mpz_t()) >= 0) points.within_wrap_reach = false;
-      }
-    }
-    scales.clear();
-  }
+// The point file reader's builder: the caller's points held exactly as a point file's would be.
+struct Points::Set : PointSetBuilder {
+  void add(int axis, const mpz_class& digits, int scale) { PointSetBuilder::add(axis, Decimal{digits, scale}); }
 };
 
 Points::Points(std::size_t count) : set_(std::make_unique<Set>()) {

@@ -49,6 +49,23 @@ struct PointSet {
   double value_y(size_t i) const;
 };
 
+// Builds a point set value by value: natively, as doubles on a grid of at least 10^4 that grows to
+// a value's decimals, while every value fits within 2^53 with a margin for rounding; else all as
+// GMP integers. `finish` puts them on one grid and completes the set.
+struct PointSetBuilder {
+  PointSet points;
+  int grid = 4;
+  double largest = 0;       // the largest magnitude held natively
+  std::vector<int> scales;  // once not native: each coordinate's own decimals, until the grid is known
+  // value on `axis` (0: x, 1: y); where `plain`, `digits` holds value's digits as they fit.
+  void add(int axis, const Decimal& value, bool plain = false, int64_t digits = 0);
+  void finish();
+
+ private:
+  void to_big();
+  bool add_native(int axis, int64_t digits, int scale);
+};
+
 // Common format: the count, then x y per point; integers or reals; any line ends. Or rows, as
 // spreadsheets and GIS tools export them: x and y separated by a comma, a semicolon, a tab or
 // blanks, an optional header line of column names, '#' comment lines, an optional count line.

@@ -299,83 +299,6 @@ int64_t power_of_ten(int n) {
   return powers[n];  // n from 0 to 18
 }
 
-// Builds the point set value by value, natively while the values fit.
-struct Builder {
-  PointSet points;
-  int grid = 4;
-  double largest = 0;       // the largest magnitude held natively
-  std::vector<int> scales;  // once not native: each coordinate's own decimals, until the grid is known
-
-  void to_big() {
-    points.native = false;
-    for (int axis = 0; axis < 2; ++axis) {
-      std::vector<double>& from = axis == 0 ? points.x : points.y;
-      std::vector<mpz_class>& to = axis == 0 ? points.big_x : points.big_y;
-      to.reserve(from.size());
-      for (double v : from) to.emplace_back(v);
-      std::vector<double>().swap(from);
-    }
-    scales.assign(points.big_x.size() + points.big_y.size(), grid);  // x, y, x, ... as they came
-  }
-  // Natively when the value fits at the grid, which may grow to its decimals.
-  bool add_native(int axis, int64_t digits, int scale) {
-    if (scale > 18) return false;
-    if (scale > grid) {
-      const double factor = static_cast<double>(power_of_ten(scale - grid));
-      if (largest * factor > native_limit / 2) return false;  // a margin for the rounding of that product
-      for (double& v : points.x) v *= factor;                 // exact: the products are integers within 2^53
-      for (double& v : points.y) v *= factor;
-      largest *= factor;
-      grid = scale;
-    }
-    const int64_t factor = power_of_ten(grid - scale);
-    const double magnitude = std::fabs(static_cast<double>(digits)) * static_cast<double>(factor);
-    if (magnitude > native_limit / 2) return false;  // a margin for the rounding of that product
-    const double value = static_cast<double>(digits * factor);
-    largest = std::max(largest, std::fabs(value));
-    (axis == 0 ? points.x : points.y).push_back(value);
-    return true;
-  }
-  void add(int axis, const Decimal& value, bool plain, int64_t digits) {
-    const int scale = value.scale;
-    if (scale != 0) {
-      points.integers = points.fit_int32 = false;
-    } else if (plain ? (digits < INT_MIN || digits > INT_MAX) : (value.digits < INT_MIN || value.digits > INT_MAX)) {
-      points.fit_int32 = false;
-    }
-    if (points.native) {
-      if (!plain && value.digits.fits_slong_p()) digits = value.digits.get_si(), plain = true;
-      if (plain && add_native(axis, digits, scale)) return;
-      to_big();
-    }
-    grid = std::max(grid, scale);
-    scales.push_back(scale);
-    if (plain) {
-      (axis == 0 ? points.big_x : points.big_y).emplace_back(static_cast<long>(digits));
-    } else {
-      (axis == 0 ? points.big_x : points.big_y).push_back(value.digits);
-    }
-  }
-  // Every big value onto the grid, and whether each is within wrapcircle's reach.
-  void finish() {
-    points.scale = grid;
-    if (points.native) return;
-    // wrapcircle refuses a value that rounds beyond the largest 80-bit long double: one at or
-    // above 2^16384 - 2^16319, the midpoint between that largest value and 2^16384.
-    mpz_class wrap_limit, below;
-    mpz_ui_pow_ui(wrap_limit.get_mpz_t(), 2, 16384);
-    mpz_ui_pow_ui(below.get_mpz_t(), 2, 16319);
-    wrap_limit = (wrap_limit - below) * pow10(grid);
-    for (size_t i = 0; i < points.big_x.size(); ++i) {
-      for (int axis = 0; axis < 2; ++axis) {
-        mpz_class& v = (axis == 0 ? points.big_x : points.big_y)[i];
-        v *= pow10(grid - scales[2 * i + static_cast<size_t>(axis)]);
-        if (mpz_cmpabs(v.get_mpz_t(), wrap_limit.get_mpz_t()) >= 0) points.within_wrap_reach = false;
-      }
-    }
-  }
-};
-
 // What is wrong with a token cut at longest_token + 1 bytes, where those bytes decide what
 // parse_decimal says of the whole. Every beginning of a number is a number (or one with too large
 // an exponent) with a 0 after it, so a beginning that is not cannot begin one.
@@ -498,7 +421,7 @@ PointSet scan_rows(Scanner& scanner, const std::string& name, const std::string&
   const auto fail_at = [&](long line, const std::string& what) {
     throw std::runtime_error(name + ": line " + std::to_string(line) + ": " + what);
   };
-  Builder builder;
+  PointSetBuilder builder;
   long count = -1;  // from a count line; -1: none, the rows are counted
   bool first = true, picked = false;
   char separator = 0;
@@ -591,7 +514,7 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
   const long n = count.digits.get_si();
   written_form = scanner.token_offset == 0 && token == std::to_string(n);
 
-  Builder builder;
+  PointSetBuilder builder;
   const size_t reserve = std::min(static_cast<size_t>(n), reserve_limit);
   builder.points.x.reserve(reserve);
   builder.points.y.reserve(reserve);
@@ -627,6 +550,78 @@ PointSet scan_points(Scanner& scanner, const std::string& name, size_t reserve_l
 }
 
 }  // namespace
+
+void PointSetBuilder::to_big() {
+  points.native = false;
+  for (int axis = 0; axis < 2; ++axis) {
+    std::vector<double>& from = axis == 0 ? points.x : points.y;
+    std::vector<mpz_class>& to = axis == 0 ? points.big_x : points.big_y;
+    to.reserve(from.size());
+    for (double v : from) to.emplace_back(v);
+    std::vector<double>().swap(from);
+  }
+  scales.assign(points.big_x.size() + points.big_y.size(), grid);  // x, y, x, ... as they came
+}
+
+// Natively when the value fits at the grid, which may grow to its decimals.
+bool PointSetBuilder::add_native(int axis, int64_t digits, int scale) {
+  if (scale > 18) return false;
+  if (scale > grid) {
+    const double factor = static_cast<double>(power_of_ten(scale - grid));
+    if (largest * factor > native_limit / 2) return false;  // a margin for the rounding of that product
+    for (double& v : points.x) v *= factor;                 // exact: the products are integers within 2^53
+    for (double& v : points.y) v *= factor;
+    largest *= factor;
+    grid = scale;
+  }
+  const int64_t factor = power_of_ten(grid - scale);
+  const double magnitude = std::fabs(static_cast<double>(digits)) * static_cast<double>(factor);
+  if (magnitude > native_limit / 2) return false;  // a margin for the rounding of that product
+  const double value = static_cast<double>(digits * factor);
+  largest = std::max(largest, std::fabs(value));
+  (axis == 0 ? points.x : points.y).push_back(value);
+  return true;
+}
+
+void PointSetBuilder::add(int axis, const Decimal& value, bool plain, int64_t digits) {
+  const int scale = value.scale;
+  if (scale != 0) {
+    points.integers = points.fit_int32 = false;
+  } else if (plain ? (digits < INT_MIN || digits > INT_MAX) : (value.digits < INT_MIN || value.digits > INT_MAX)) {
+    points.fit_int32 = false;
+  }
+  if (points.native) {
+    if (!plain && value.digits.fits_slong_p()) digits = value.digits.get_si(), plain = true;
+    if (plain && add_native(axis, digits, scale)) return;
+    to_big();
+  }
+  grid = std::max(grid, scale);
+  scales.push_back(scale);
+  if (plain) {
+    (axis == 0 ? points.big_x : points.big_y).emplace_back(static_cast<long>(digits));
+  } else {
+    (axis == 0 ? points.big_x : points.big_y).push_back(value.digits);
+  }
+}
+
+void PointSetBuilder::finish() {
+  points.scale = grid;
+  if (points.native) return;
+  // wrapcircle refuses a value that rounds beyond the largest 80-bit long double: one at or
+  // above 2^16384 - 2^16319, the midpoint between that largest value and 2^16384.
+  mpz_class wrap_limit, below;
+  mpz_ui_pow_ui(wrap_limit.get_mpz_t(), 2, 16384);
+  mpz_ui_pow_ui(below.get_mpz_t(), 2, 16319);
+  wrap_limit = (wrap_limit - below) * pow10(grid);
+  for (size_t i = 0; i < points.big_x.size(); ++i) {
+    for (int axis = 0; axis < 2; ++axis) {
+      mpz_class& v = (axis == 0 ? points.big_x : points.big_y)[i];
+      v *= pow10(grid - scales[2 * i + static_cast<size_t>(axis)]);
+      if (mpz_cmpabs(v.get_mpz_t(), wrap_limit.get_mpz_t()) >= 0) points.within_wrap_reach = false;
+    }
+  }
+  scales.clear();
+}
 
 PointSet::Source source_of(const std::string& path, const struct stat& status) {
   auto nanoseconds = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
