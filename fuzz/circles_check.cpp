@@ -27,11 +27,21 @@ mpq_class coordinate(const mpz_class& scaled, int scale) {
   return q;
 }
 
-// sqrt(d2) > r + a(1 + sqrt 2), r >= 0, a > 0: (r + a + a sqrt 2)^2 = P + Q sqrt 2 with
-// P = (r + a)^2 + 2a^2 and Q = 2a(r + a) > 0, so the question is whether d2 - P > Q sqrt 2.
-bool outside(const mpq_class& d2, const mpq_class& r, const mpq_class& a) {
-  const mpq_class l = d2 - (r + a) * (r + a) - 2 * a * a, q = 2 * a * (r + a);
-  return l > 0 && l * l > 2 * q * q;
+// Half a unit in the last written place of `value`: what its writing may have rounded away.
+mpq_class half_unit(const circles::Decimal& value) {
+  const long places = value.written_places;
+  mpq_class q(1, 2);
+  if (places >= 0) q /= circles::pow10(static_cast<int>(places));
+  else q *= circles::pow10(static_cast<int>(-places));
+  return q;
+}
+
+// sqrt(d2) > s + sqrt(c), s >= 0, c >= 0 (the written radius plus its half unit, and the
+// centre's two half units as a distance): with l = d2 - s^2 - c, that is l > 2 s sqrt(c),
+// so l > 0 and l^2 > 4 s^2 c.
+bool outside(const mpq_class& d2, const mpq_class& s, const mpq_class& c) {
+  const mpq_class l = d2 - s * s - c;
+  return l > 0 && l * l > 4 * s * s * c;
 }
 
 }  // namespace
@@ -70,12 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if ((x[b] - x[a]) * (y[i] - y[a]) - (y[b] - y[a]) * (x[i] - x[a]) < 0) report("a point outside the hull", bytes);
     }
   }
-  const mpq_class cx = exact(circle.x), cy = exact(circle.y), r = exact(circle.r), a(1, 2000);
+  // The margin the judge takes by default: what the circle's own digits can explain.
+  const mpq_class cx = exact(circle.x), cy = exact(circle.y), s = exact(circle.r) + half_unit(circle.r),
+                  c = half_unit(circle.x) * half_unit(circle.x) + half_unit(circle.y) * half_unit(circle.y);
   std::vector<std::size_t> beyond;
   mpq_class farthest2 = 0;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const mpq_class d2 = (x[i] - cx) * (x[i] - cx) + (y[i] - cy) * (y[i] - cy);
-    if (outside(d2, r, a)) beyond.push_back(i);
+    if (outside(d2, s, c)) beyond.push_back(i);
     if (d2 > farthest2) farthest2 = d2;
     const mpq_class s2 = (x[i] - smallest.x) * (x[i] - smallest.x) + (y[i] - smallest.y) * (y[i] - smallest.y);
     if (s2 > smallest.r2) report("the smallest circle leaves a point out", bytes);

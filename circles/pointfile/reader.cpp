@@ -233,7 +233,7 @@ struct Scanner {
       return true;
     }
     at = std::min(text.size(), end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1));
-    ++line;
+    if (end < text.size()) ++line;  // a last line without a line end is the file's last
     return true;
   }
   static constexpr size_t longest_line = size_t{1} << 20;
