@@ -60,6 +60,16 @@ inline std::optional<fs::path> place_nobody_can_reach() {
   return std::nullopt;
 }
 
+// A copy of `binary` in `dir` that "nobody" can run, whatever the umask: the build may lie in a
+// place only its owner reaches.
+inline fs::path copy_nobody_can_run(const fs::path& binary, const fs::path& dir) {
+  const fs::path copy = dir / binary.filename();
+  fs::copy_file(binary, copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  return copy;
+}
+
 // A fresh directory that "nobody" can enter and read, if its parent lets it.
 struct ScratchDir {
   fs::path path;

@@ -111,12 +111,7 @@ TEST(OutputFaults, ReadOnlyDirectory) {
   for (const Program& p : each_program()) {
     std::string binary = p.binary;
     if (as_nobody) {
-      binary = binaries.path / p.name;
-      std::filesystem::copy_file(p.binary, binary);
-      std::filesystem::permissions(binary, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                               std::filesystem::perms::group_exec |
-                                               std::filesystem::perms::others_read |
-                                               std::filesystem::perms::others_exec);  // whatever the umask
+      binary = faults::copy_nobody_can_run(p.binary, binaries.path);
     }
     for (const bool with_old_file : {false, true}) {
       SCOPED_TRACE(std::string(p.name) + (with_old_file ? ", read-only old circle file" : ", no circle file"));

@@ -40,9 +40,14 @@ try_tree() {
     out=$(LD_LIBRARY_PATH=$libdir "$dir/consumer") || fail "the $kind consumer failed"
     [ "$out" = "$expected" ] || fail "the $kind consumer against $prefix printed '$out'"
   done
-  # shellcheck disable=SC2046
-  g++ -std=c++20 $cxxflags "$work/consumer.cpp" -o "$work/pc-consumer" $ldflags \
-    $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs circles) ||
+  # pkg-config escapes the blanks and other bytes of its paths with backslashes, as a shell
+  # reads them: the flags are read so, for a prefix in a path with blanks.
+  local pc_flags
+  pc_flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs circles) ||
+    fail "pkg-config finds no circles under $libdir"
+  eval "pc_flags=($pc_flags)"
+  # shellcheck disable=SC2086
+  g++ -std=c++20 $cxxflags "$work/consumer.cpp" -o "$work/pc-consumer" $ldflags "${pc_flags[@]}" ||
     fail "the pkg-config build against $prefix failed"
   out=$(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")
   [ "$out" = "$expected" ] || fail "the pkg-config consumer against $prefix printed '$out'"

@@ -119,11 +119,12 @@ class Limited : public testing::TestWithParam<std::string> {
 TEST_P(Limited, OneThreadBytesUnderLimits) {
   ASSERT_NE(scratch_, nullptr) << "no directory that \"nobody\" can reach";
   const programs::Program& program = *programs::find(GetParam());
-  const std::string& binary = built_programs.at(GetParam());
   const fs::path dir = scratch_->path / program.name;
   fs::create_directory(dir);
   fs::permissions(dir, fs::perms::all);  // "nobody" writes its circle file there
   fs::create_symlink(scratch_->path / "points.txt", dir / program.point_file);
+  // As "nobody" (threads refused as root) it runs a copy: the build may lie where only we reach.
+  const std::string binary = faults::copy_nobody_can_run(built_programs.at(GetParam()), dir);
 
   const Outcome reference = run(binary, dir, program, "1", {});
   ASSERT_EQ(reference.status, 0) << reference;
